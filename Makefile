@@ -1,0 +1,43 @@
+# A thin front to CMake and Ninja. Each target first installs the Debian packages that it lacks.
+#
+#   make        build/orvex-mkimage
+#   make run    boot a kernel in QEMU: KERNEL=path APPEND=text INITRD=path FIRMWARE=bios|uefi
+#   make test   every test
+#   make lint   clang-format and clang-tidy
+
+BUILD ?= build
+KERNEL ?= $(BUILD)/demo-kernel.elf
+FIRMWARE ?= bios
+JOBS := $(shell nproc)
+
+configure = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_CXX_COMPILER=g++ --log-level=WARNING
+
+.PHONY: all run test lint clean
+.NOTPARALLEL:
+
+all:
+	@scripts/install-packages build
+	@test -f $(BUILD)/build.ninja || $(configure)
+	@cmake --build $(BUILD) --target orvex-mkimage demo-kernel
+
+# These reach the shell through the environment, so no character in them needs quoting.
+run: export KERNEL := $(KERNEL)
+run: export override APPEND := $(value APPEND)
+run: all
+	@scripts/install-packages run
+	@$(BUILD)/orvex-mkimage "$$KERNEL" -o $(BUILD)/boot.img
+	@scripts/run-in-qemu $(BUILD)/boot.img $(FIRMWARE) "$$APPEND" "$$INITRD"
+
+test:
+	@scripts/install-packages build run test
+	@$(configure) -DORVEX_TESTS=ON
+	@cmake --build $(BUILD)
+	@ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error
+
+lint:
+	@scripts/install-packages build test lint
+	@$(configure) -DORVEX_TESTS=ON
+	@scripts/lint $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

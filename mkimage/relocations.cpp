@@ -1,0 +1,152 @@
+#include "mkimage/relocations.hpp"
+
+#include <algorithm>
+
+#include "lib/unaligned.hpp"
+#include "mkimage/refusal.hpp"
+#include "orvex/kernel_format.hpp"
+
+namespace orvex {
+namespace {
+
+using address_list = std::optional<std::vector<u32>>;
+
+[[noreturn]] void refuse_outside(u32 address) {
+    throw refusal("the relocation at " + hex(address) + " lies outside the kernel's data");
+}
+
+// A list starts with a zero word and ends with the file.
+address_list appended_list(const elf_file& file, const kernel& kernel) {
+    std::vector<u32> list;
+    for (auto rest = file.appended_bytes(); rest.size() >= sizeof(u32);) {
+        const auto address = load<u32>(rest.last(sizeof(u32)).data());
+        if (address == 0) {
+            return list;
+        }
+        const u32 offset = address - kernel_link_virtual_base;
+        if (offset > kernel.contents_end || offset + sizeof(u32) > kernel.footprint) {
+            refuse_outside(address);
+        }
+        list.push_back(address);
+        rest = rest.first(rest.size() - sizeof(u32));
+    }
+    if (!list.empty()) {
+        throw refusal("the relocation list at the end of the file lacks its leading zero word");
+    }
+    return std::nullopt;
+}
+
+enum class target { moves, absolute, undefined };
+
+target target_of(const elf_file& file, const elf::symbol& symbol, u32 index) {
+    if (index == 0 || symbol.st_shndx == elf::SHN_ABS) {
+        return target::absolute;
+    }
+    if (symbol.st_shndx == elf::SHN_UNDEF) {
+        return target::undefined; // weak, or the link would have failed
+    }
+    const bool loaded = symbol.st_shndx >= file.sections().size() ||
+                        (file.section(symbol.st_shndx).sh_flags & elf::SHF_ALLOC) != 0;
+    return loaded ? target::moves : target::absolute;
+}
+
+// What happens to a field when the kernel moves.
+enum class effect { none, add_displacement, inexpressible };
+
+struct field {
+    u32 size;
+    effect on_move;
+};
+
+field field_of(elf::relocation_type type, target target) {
+    const auto unless = [](bool condition) {
+        return condition ? effect::inexpressible : effect::none;
+    };
+    switch (type) {
+    case elf::R_386_32:
+        return {4, target == target::moves ? effect::add_displacement : effect::none};
+    case elf::R_386_16:
+        return {2, unless(target == target::moves)};
+    case elf::R_386_8:
+        return {1, unless(target == target::moves)};
+    // A call to an undefined weak function is never made, so it may point anywhere.
+    case elf::R_386_PC32:
+    case elf::R_386_PLT32:
+        return {4, unless(target == target::absolute)};
+    case elf::R_386_PC16:
+        return {2, unless(target == target::absolute)};
+    case elf::R_386_PC8:
+        return {1, unless(target == target::absolute)};
+    case elf::R_386_GOTOFF:
+        return {4, unless(target != target::moves)};
+    case elf::R_386_GOTPC:
+        return {4, effect::none};
+    default:
+        return {1, effect::inexpressible};
+    }
+}
+
+bool is_file_backed(const kernel& kernel, u32 address, u32 size) {
+    const u32 offset = address - kernel_link_virtual_base;
+    return std::ranges::any_of(kernel.segments, [&](const kernel_segment& segment) {
+        return offset >= segment.offset && u64{offset} + size <= segment.contents_end();
+    });
+}
+
+void collect(const elf_file& file, const kernel& kernel, const elf::section_header& section,
+             std::vector<u32>& list) {
+    const auto& symbol_table = file.section(section.sh_link);
+    for (const elf::relocation& relocation : file.relocations(section)) {
+        if (relocation.type() == elf::R_386_NONE) {
+            continue;
+        }
+        const u32 index = relocation.symbol_index();
+        const elf::symbol symbol = index == 0 ? elf::symbol{} : file.symbol(symbol_table, index);
+        const field field = field_of(relocation.type(), target_of(file, symbol, index));
+        if (!is_file_backed(kernel, relocation.r_offset, field.size)) {
+            refuse_outside(relocation.r_offset);
+        }
+        if (field.on_move == effect::inexpressible) {
+            const std::string name(index == 0 ? "" : file.name(symbol_table, symbol));
+            throw refusal("the relocation of type " + std::to_string(relocation.type()) + " at " +
+                          hex(relocation.r_offset) + (name.empty() ? "" : " against " + name) +
+                          " cannot be moved; use a 32-bit absolute address there, and compile "
+                          "with -fno-pic");
+        }
+        if (field.on_move == effect::add_displacement) {
+            list.push_back(relocation.r_offset);
+        }
+    }
+}
+
+address_list derived_list(const elf_file& file, const kernel& kernel) {
+    std::vector<u32> list;
+    bool has_relocation_sections = false;
+    for (const auto& section : file.sections()) {
+        if (section.sh_type == elf::SHT_REL || section.sh_type == elf::SHT_RELA) {
+            has_relocation_sections = true;
+            if ((file.section(section.sh_info).sh_flags & elf::SHF_ALLOC) != 0) {
+                collect(file, kernel, section, list);
+            }
+        }
+    }
+    return has_relocation_sections ? address_list(std::move(list)) : std::nullopt;
+}
+
+} // namespace
+
+address_list find_relocation_list(const elf_file& file, const kernel& kernel) {
+    address_list list = appended_list(file, kernel);
+    // An empty list may be mere padding, which must not hide the sections.
+    if (!list || list->empty()) {
+        if (address_list derived = derived_list(file, kernel)) {
+            list = std::move(derived);
+        }
+    }
+    if (list) {
+        std::ranges::sort(*list);
+    }
+    return list;
+}
+
+} // namespace orvex
