@@ -3,6 +3,7 @@
 #   make        build/orvex-mkimage
 #   make run    boot a kernel in QEMU: KERNEL=path APPEND=text INITRD=path FIRMWARE=bios|uefi
 #   make test   every test
+#   make bench  speed and size, on i386 libraries or on CORPUS=file
 #   make lint   clang-format and clang-tidy
 
 BUILD ?= build
@@ -12,7 +13,7 @@ JOBS := $(shell nproc)
 
 configure = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_CXX_COMPILER=g++ --log-level=WARNING
 
-.PHONY: all run test lint clean
+.PHONY: all run test bench lint clean
 .NOTPARALLEL:
 
 all:
@@ -34,9 +35,15 @@ test:
 	@cmake --build $(BUILD)
 	@ctest --test-dir $(BUILD) --parallel $(JOBS) --output-on-failure --no-tests=error
 
+bench:
+	@scripts/install-packages build run test bench
+	@$(configure) -DORVEX_TESTS=ON -DORVEX_BENCH=ON
+	@cmake --build $(BUILD) --target orvex-bench
+	@$(BUILD)/orvex-bench $${CORPUS:+"$$CORPUS"}
+
 lint:
-	@scripts/install-packages build test lint
-	@$(configure) -DORVEX_TESTS=ON
+	@scripts/install-packages build test bench lint
+	@$(configure) -DORVEX_TESTS=ON -DORVEX_BENCH=ON
 	@scripts/lint $(BUILD)
 
 clean:

@@ -2,19 +2,13 @@
 #include <gmock/gmock.h>
 #include <random>
 
-#include "tests/rig/image.hpp"
+#include "tests/protected_mode/loader32/start.hpp"
 #include "tests/rig/qemu.hpp"
 
 namespace orvex::rig {
 namespace {
 
 using testing::EndsWith;
-
-arguments loaded_at(u32 address, const image& image, const std::string& command_line = "") {
-    return {"-device", "VGA",
-            "-kernel", built("loader32.elf"),
-            "-initrd", image.file().string() + " " + std::to_string(address) + " " + command_line};
-}
 
 TEST(Loader32, KernelFindsTheEntryContractAndThePage) {
     const test_kernel kernel;

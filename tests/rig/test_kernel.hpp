@@ -22,6 +22,9 @@ struct kernel_recipe {
     // Linker script that follows the code.
     std::string sections = ". = ALIGN(4096); .data : { *(.data) } .bss : { *(.bss) }";
 
+    // Instructions to run before the halt.
+    std::string before_halt;
+
     std::string linker = "ld";
     arguments link_options = {"--emit-relocs"};
 };

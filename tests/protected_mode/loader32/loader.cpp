@@ -51,6 +51,9 @@ extern "C" void load_image(const multiboot_info& info) {
 
     memcpy(pointer_to<u8>(address), image + (page.header.setup_sector_count + 1) * 512,
            page.header.protected_part_paragraphs * 16);
+
+    // For the benchmark, which counts instructions from here to the kernel.
+    store<u64>(page.kept_block_058, __builtin_ia32_rdtsc());
     enter(address, &page);
 }
 
