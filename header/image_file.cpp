@@ -20,7 +20,9 @@ void write_setup_area(u8* area, const boot_code& code, const image_layout& layou
     store(area, make_pe_headers(code.protected_part, layout));
     std::fill(area + sizeof(pe_headers), area + loader_header_offset, filler);
     store(area + loader_header_offset, make_loader_header(code, layout, sizes.kernel_memory_size));
-    std::ranges::copy(version_text.substr(0, version_text_length), area + code.setup.version_text);
+
+    auto* const text = reinterpret_cast<char*>(area + code.setup.version_text);
+    text[version_text.copy(text, version_text_length)] = '\0';
 }
 
 void write_protected_part(u8* part, const protected_code& code, const image_layout& layout,

@@ -7,7 +7,8 @@ namespace orvex::rig {
 test_kernel::test_kernel(kernel_recipe recipe)
     : recipe_(std::move(recipe)), object_(scratch_directory() / "kernel.o") {
     // The entry is not the first byte, so that forgetting its offset shows.
-    const std::string start = ".text; ud2; ud2; .globl entry; entry: " + recipe_.before_halt + "; hlt; jmp entry\n";
+    const std::string start =
+        ".text; ud2; ud2; .globl entry; entry: " + recipe_.before_halt + "; hlt; jmp entry\n";
     must_run({"as", "--32", "--noexecstack", "-o", object_,
               scratch_file("kernel.s", start + recipe_.source + "\n")});
     file_ = linked_at(kernel_link_base);

@@ -1,0 +1,156 @@
+// What the tool makes of a kernel's file, and what it refuses.
+#include <gmock/gmock.h>
+
+#include "lib/elf.hpp"
+#include "mkimage/files.hpp"
+#include "mkimage/pack.hpp"
+#include "mkimage/refusal.hpp"
+#include "tests/rig/test_kernel.hpp"
+
+namespace orvex::rig {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A kernel's file, to tamper with.
+struct kernel_file {
+    explicit kernel_file(const kernel_recipe& recipe = {})
+        : contents(read_file(test_kernel(recipe).file())) {}
+
+    template <class T>
+    T& at(u32 offset) {
+        return *reinterpret_cast<T*>(&contents.at(offset));
+    }
+    elf::file_header& header() { return at<elf::file_header>(0); }
+    elf::program_header& segment(u32 n) { return (&at<elf::program_header>(header().e_phoff))[n]; }
+    elf::section_header& section(u32 n) { return (&at<elf::section_header>(header().e_shoff))[n]; }
+    elf::section_header& rel_text() { return section(2); }
+    elf::relocation& relocation() { return at<elf::relocation>(rel_text().sh_offset); }
+
+    void append(const std::vector<u32>& words) {
+        const auto* first = reinterpret_cast<const u8*>(words.data());
+        contents.insert(contents.end(), first, first + words.size() * sizeof(u32));
+    }
+
+    kernel read(relocations_are relocations = relocations_are::required) const {
+        return read_kernel(contents, relocations);
+    }
+
+    bytes contents;
+};
+
+void expect_refused(const kernel_file& file, const std::string& cause) {
+    EXPECT_THAT([&] { pack(file.contents, relocations_are::required, ""); },
+                testing::ThrowsMessage<refusal>(testing::HasSubstr(cause)));
+}
+
+TEST(Kernel, OnlyAddressesInsideItAreRelocated) {
+    for (const char* linker : {"ld", "ld.lld"}) {
+        const kernel_file file({
+            .source = R"(
+                .weak missing
+                .data
+                .long entry, fixed, missing, behind_all, missing - .
+                .word fixed
+                .section .debug_info
+                .long entry
+                .text
+                call entry
+                call missing
+            )",
+            .sections = ". = ALIGN(4096); .data : { *(.data) } behind_all = .; fixed = 0x1234;",
+            .linker = linker,
+        });
+        EXPECT_THAT(file.read().relocation_list, ElementsAre(0xc1001000, 0xc100100c)) << linker;
+    }
+}
+
+TEST(Kernel, BringsItsOwnListOrNeedsNone) {
+    kernel_file file({.link_options = {"--strip-all"}});
+    expect_refused(file, "--emit-relocs");
+    EXPECT_THAT(file.read(relocations_are::optional).relocation_list, IsEmpty());
+
+    file.append({0});
+    EXPECT_THAT(file.read().relocation_list, IsEmpty());
+    file.append({0xc1001004, 0xc1000008});
+    EXPECT_THAT(file.read().relocation_list, ElementsAre(0xc1000008, 0xc1001004));
+
+    kernel_file padded;
+    padded.append({0, 0, 0});
+    EXPECT_EQ(padded.read().relocation_list.size(), 3);
+}
+
+TEST(Kernel, IsMeasuredByWhatItLoads) {
+    // One segment for everything, or one for code and read-only data: the sections still tell.
+    for (const char* option : {"--nmagic", "-znoseparate-code"}) {
+        kernel_file file({
+            .source = ".skip 0x1000; .section .rodata; .skip 0x2000; .data; .long entry;"
+                      ".bss; .skip 0x5000",
+            .link_options = {"--emit-relocs", option},
+        });
+        file.segment(file.header().e_phnum - 1) = {.p_type = elf::PT_LOAD}; // empty, at 0
+        const kernel kernel = file.read();
+        EXPECT_EQ(kernel.code_size, 0x2000) << option;
+        EXPECT_GT(kernel.contents_end, 0x2000) << option;
+        EXPECT_GE(kernel.footprint, 0x7004) << option;
+    }
+}
+
+TEST(Kernel, DamageIsRefused) {
+    const std::pair<const char*, void (*)(kernel_file&)> cases[] = {
+        {"empty", [](auto& f) { f.contents.clear(); }},
+        {"cut short", [](auto& f) { f.contents.resize(40); }},
+        {"cut short", [](auto& f) { f.contents.pop_back(); }},
+        {"cut short", [](auto& f) { f.segment(1).p_offset = 0xfffffffe; }},
+        {"not a 32-bit", [](auto& f) { f.header().e_ident.ei_class = 2; }},
+        {"i386", [](auto& f) { f.header().e_machine = 40; }},
+        {"not an ELF executable", [](auto& f) { f.header().e_type = 3; }},
+        {"size of a program header", [](auto& f) { f.header().e_phentsize = 56; }},
+        {"no loadable segment", [](auto& f) { f.header().e_phnum = 0; }},
+        {"larger in the file", [](auto& f) { f.segment(1).p_memsz = 1; }},
+        {"link address", [](auto& f) { f.segment(0).p_paddr = 0x100000; }},
+        {"link address", [](auto& f) { f.segment(1).p_vaddr = f.segment(1).p_paddr; }},
+        {"overlap", [](auto& f) { f.segment(0).p_memsz = 0x1001; }},
+        {"too large", [](auto& f) { f.segment(1).p_memsz = 0x1f000000 - 0xfff; }},
+        {"too large", [](auto& f) { f.segment(1).p_memsz = 0xffffffff; }},
+        {"entry point", [](auto& f) { f.header().e_entry += 0xc0000000; }},
+        {"entry point", [](auto& f) { f.header().e_entry += 0x100; }},
+        {"outside the kernel", [](auto& f) { f.relocation().r_offset = 0xc1001009; }},
+        {"outside the kernel",
+         [](auto& f) {
+             f.append({0, 0xc0ffffff});
+         }},
+        {"outside the kernel",
+         [](auto& f) {
+             f.append({0, 0xc100100d});
+         }},
+        {"leading zero word", [](auto& f) { f.append({0xc1001000}); }},
+        {"no symbol", [](auto& f) { f.relocation().r_info |= 0xff0000; }},
+        {"no section", [](auto& f) { f.rel_text().sh_link = 99; }},
+    };
+    const kernel_file sound;
+    for (const auto& [cause, damage] : cases) {
+        kernel_file file = sound;
+        damage(file);
+        expect_refused(file, cause);
+    }
+}
+
+TEST(Kernel, WhatCannotBeMovedOrProtectedIsRefused) {
+    expect_refused(kernel_file({.source = ".data; .word entry",
+                                .link_options = {"--emit-relocs", "--noinhibit-exec"}}),
+                   "against entry cannot be moved");
+    expect_refused(
+        kernel_file(
+            {.source = "call fixed", .sections = "fixed = ABSOLUTE(0x1234);", .linker = "ld.lld"}),
+        "against fixed cannot be moved");
+    expect_refused(kernel_file({.source = "addl entry@GOT(%ebx), %eax",
+                                .sections = ". = ALIGN(4096); .got : { *(.got*) }",
+                                .linker = "ld.lld"}),
+                   "-fno-pic");
+    expect_refused(kernel_file({.sections = ".data : { *(.data) }"}), "ALIGN(4096)");
+}
+
+} // namespace
+} // namespace orvex::rig
