@@ -76,7 +76,6 @@ struct model {
     length_coder rep_len;
 };
 constexpr u32 model_size = sizeof(model) / sizeof(probability);
-constexpr u32 literal_coder_size = 0x300;
 static_assert(model_size == 1846);
 
 enum class outcome { more, finished, corrupt, input_ended };

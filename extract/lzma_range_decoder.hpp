@@ -5,6 +5,7 @@
 #pragma once
 
 #include "extract/lzma.hpp"
+#include "lib/unaligned.hpp"
 
 namespace orvex::lzma {
 
@@ -16,6 +17,7 @@ constexpr probability even_odds = certainty / 2;
 
 // Each bit moves its probability 1/32 of the way towards what it was.
 constexpr u32 adaptation_shift = 5;
+constexpr u32 highest_odds = certainty - ((1U << adaptation_shift) - 1);
 
 constexpr u32 smallest_range = 1U << 24;
 constexpr u32 refill_size = 0x10000;
@@ -55,7 +57,7 @@ inline i32 input_refill_none(const u8* /*buffer*/, u32 /*max_bytes*/) {
 }
 
 [[gnu::always_inline]] inline void normalise(range_decoder& rc) {
-    if (rc.range < smallest_range) [[unlikely]] {
+    if (rc.range < smallest_range) {
         rc.code = rc.code << 8 | read_byte(rc);
         rc.range <<= 8;
     }
@@ -76,10 +78,25 @@ inline i32 input_refill_none(const u8* /*buffer*/, u32 /*max_bytes*/) {
     return true;
 }
 
-[[gnu::always_inline]] inline u32 lzma_decode_bit(range_decoder& rc, probability& p, u32& symbol) {
-    const u32 bit = decode_choice(rc, p);
-    symbol = symbol * 2 + bit;
-    return bit;
+// A bit that is only data. It is as good as random, so a branch on it would be mispredicted half of
+// the time: this is decode_choice again, in arithmetic. `odds` is the value of p, which the caller
+// may have fetched early. Shifts the bit into symbol, and returns a mask: all ones for a 0 bit.
+[[gnu::always_inline]] inline u32 lzma_decode_bit(range_decoder& rc, probability& p, u32 odds,
+                                                  u32& symbol) {
+    normalise(rc);
+    rc.bound = (rc.range >> probability_bits) * odds;
+    const u32 if_zero = 0U - (rc.code < rc.bound);
+    rc.range -= rc.bound;
+    rc.range = rc.code < rc.bound ? rc.bound : rc.range;
+    rc.code -= rc.bound;
+    rc.code += rc.bound & if_zero;
+
+    // Both adaptations in one: for a 0 bit the sum is negative, and the shift rounds it down.
+    p = odds - ((odds + (if_zero & -highest_odds)) >> adaptation_shift);
+
+    // Any bit of the mask would do, but given the lowest, g++ keeps the comparison in a register.
+    symbol = symbol * 2 + 1 - (if_zero & 16) / 16;
+    return if_zero;
 }
 
 // Bits at even odds, which need no probability.
@@ -95,38 +112,66 @@ inline i32 input_refill_none(const u8* /*buffer*/, u32 /*max_bytes*/) {
     return value;
 }
 
-// A tree has its root at index 1; the bits so far, behind a leading 1, index the next node.
-[[gnu::always_inline]] inline u32 decode_tree(range_decoder& rc, probability* tree, u32 bits) {
+// A walk down a tree of probabilities. The root is at index 1, and the children of node n are at
+// 2n and 2n + 1, so the index is a 1 followed by the bits so far.
+struct tree_walk {
+    probability* tree;
     u32 symbol = 1;
-    while (symbol < 1U << bits) {
-        lzma_decode_bit(rc, tree[symbol], symbol);
+    u32 odds = tree[symbol];
+
+    // Fetches both children, since that need not wait for the bit, and keeps one. Below the last
+    // level it fetches other probabilities of the same array, which are never used.
+    [[gnu::always_inline]] u32 step(range_decoder& rc) {
+        const u32 node = symbol;
+        const u32 if_zero = lzma_decode_bit(rc, tree[node], odds, symbol);
+        const auto children = load<u32>(tree + 2 * node);
+        odds = children << (if_zero & 16) >> 16;
+        return if_zero;
     }
-    return symbol - (1U << bits);
+};
+
+[[gnu::always_inline]] inline u32 decode_tree(range_decoder& rc, probability* tree, u32 bits) {
+    tree_walk walk{tree};
+    for (u32 i = 0; i < bits; ++i) {
+        walk.step(rc);
+    }
+    return walk.symbol - (1U << bits);
 }
 
 // The same, with the value's lowest bit first.
 [[gnu::always_inline]] inline u32 decode_reverse_tree(range_decoder& rc, probability* tree,
                                                       u32 bits) {
-    u32 symbol = 1;
+    tree_walk walk{tree};
     u32 value = 0;
-    for (u32 i = 0; i < bits; ++i) {
-        value |= lzma_decode_bit(rc, tree[symbol], symbol) << i;
+    for (u32 weight = 1; weight < 1U << bits; weight *= 2) {
+        value |= weight & ~walk.step(rc);
     }
     return value;
 }
 
-// A byte that probably resembles match_byte: it has trees of its own until a bit differs.
-[[gnu::always_inline]] inline u8 decode_matched_literal(range_decoder& rc, probability* trees,
+// A literal coder is three trees: the plain one, and one each for where a 0 or a 1 is expected.
+constexpr u32 literal_tree_size = 0x100;
+constexpr u32 literal_coder_size = 3 * literal_tree_size;
+
+// Expects the bits of match_byte until one differs, and decodes the rest plainly.
+[[gnu::always_inline]] inline u8 decode_matched_literal(range_decoder& rc, probability* coder,
                                                         u32 match_byte) {
     u32 symbol = 1;
-    u32 matching = 0x100;
-    while (symbol < 0x100) {
+    do {
         match_byte <<= 1;
-        const u32 match_bit = match_byte & matching;
-        const u32 bit = lzma_decode_bit(rc, trees[matching + match_bit + symbol], symbol);
-        matching &= match_bit ^ (bit - 1);
+        const u32 expected = match_byte & literal_tree_size;
+        probability& p = coder[literal_tree_size + expected + symbol];
+        const u32 if_zero = lzma_decode_bit(rc, p, p, symbol);
+        if ((if_zero & literal_tree_size) == expected) {
+            break; // a 0 where a 1 was expected, or the reverse
+        }
+    } while (symbol < literal_tree_size);
+
+    tree_walk walk{coder, symbol};
+    while (walk.symbol < literal_tree_size) {
+        walk.step(rc);
     }
-    return symbol;
+    return walk.symbol;
 }
 
 } // namespace orvex::lzma
