@@ -4,16 +4,19 @@
 #   make run    boot a kernel in QEMU: KERNEL=path APPEND=text INITRD=path FIRMWARE=bios|uefi
 #   make test   every test
 #   make bench  speed and size, on i386 libraries or on CORPUS=file
+#   make fuzz   the fuzzers, for a minute or as FUZZ_OPTIONS= tells libFuzzer
 #   make lint   clang-format and clang-tidy
 
 BUILD ?= build
 KERNEL ?= $(BUILD)/demo-kernel.elf
 FIRMWARE ?= bios
+FUZZ_OPTIONS ?= -max_total_time=60
 JOBS := $(shell nproc)
 
-configure = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_CXX_COMPILER=g++ --log-level=WARNING
+cmake = cmake -S . -G Ninja --log-level=WARNING
+configure = $(cmake) -B $(BUILD) -DCMAKE_CXX_COMPILER=g++
 
-.PHONY: all run test bench lint clean
+.PHONY: all run test bench fuzz lint clean
 .NOTPARALLEL:
 
 all:
@@ -41,9 +44,15 @@ bench:
 	@cmake --build $(BUILD) --target orvex-bench
 	@$(BUILD)/orvex-bench $${CORPUS:+"$$CORPUS"}
 
+fuzz: all
+	@scripts/install-packages fuzz
+	@$(cmake) -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVEX_FUZZ=ON
+	@cmake --build $(BUILD)/fuzz --target fuzzers
+	@scripts/fuzz $(BUILD) $(FUZZ_OPTIONS)
+
 lint:
 	@scripts/install-packages build test bench lint
-	@$(configure) -DORVEX_TESTS=ON -DORVEX_BENCH=ON
+	@$(configure) -DORVEX_TESTS=ON -DORVEX_BENCH=ON -DORVEX_FUZZ=ON
 	@scripts/lint $(BUILD)
 
 clean:
