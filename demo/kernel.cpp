@@ -1,7 +1,9 @@
 // A kernel to start your own from. It tells what it was handed, and ends the virtual machine.
 #include <orvex/boot_info_page.hpp>
 #include <orvex/extra_data_record.hpp>
+#include <orvex/pci_rom_record.hpp>
 
+#include "firmware.hpp"
 #include "serial.hpp"
 
 extern "C" const char kernel_start[]; // from kernel.ld
@@ -73,6 +75,30 @@ void report_video(const video_mode_info& video) {
     }
 }
 
+void report_firmware(const boot_info_page& page) {
+    static const char* const states[] = {"not filled in", "unknown", "disabled", "enabled"};
+    print("Secure Boot:  ", states[static_cast<u8>(page.secure_boot_state) % 4], "\n");
+
+    print("firmware tables:\n");
+    if (auto* map = find_table<memory_map_buffer>(page, ORVEX_EFI_MEMORY_MAP_TABLE_GUID)) {
+        print("  memory map    ", map->map_bytes / map->descriptor_size, " descriptors\n");
+    }
+    if (auto* initrd = find_table<initrd_table_record>(page, ORVEX_EFI_INITRD_MEDIA_GUID)) {
+        print("  initrd        ", initrd->initrd_length, " bytes\n");
+    }
+    if (auto* seed = find_table<random_seed_table>(page, ORVEX_EFI_SEED_TABLE_GUID)) {
+        print("  random seed   ", seed->seed_length, " bytes\n"); // the bytes are a secret
+    }
+    if (auto* log = find_table<tpm_event_log_table>(page, ORVEX_EFI_EVENT_LOG_TABLE_GUID)) {
+        print("  TPM event log ", log->log_bytes, " bytes\n");
+    }
+    for_each_record(page, extra_data_kind::pci_rom, [](const extra_data_record& record) {
+        const auto& rom = reinterpret_cast<const pci_rom_record&>(record);
+        print("option ROM:   ", static_cast<u32>(rom.rom_size), " bytes for ", hex{rom.vendor, 4},
+              ":", hex{rom.devid, 4}, "\n");
+    });
+}
+
 } // namespace
 
 extern "C" void kernel_main(const boot_info_page* page) {
@@ -81,6 +107,9 @@ extern "C" void kernel_main(const boot_info_page* page) {
     report_loader_input(page->header);
     report_video(page->video);
     print("ACPI pointer: ", hex{page->rsdp_physical_address}, "\n");
+    if (came_from_uefi(*page)) {
+        report_firmware(*page);
+    }
     report_memory_map(*page);
     write_port(exit_port, 0x10);
 }

@@ -9,6 +9,7 @@ constexpr char32_t replacement_character = 0xfffd;
 constexpr char32_t first_high_surrogate = 0xd800;
 constexpr char32_t first_low_surrogate = 0xdc00;
 constexpr char32_t first_paired = 0x10000; // from here on UTF-16 needs two units
+constexpr char32_t last_character = 0x10ffff;
 constexpr u32 surrogate_bits = 10;
 
 constexpr bool is_high_surrogate(char32_t c) {
@@ -26,6 +27,14 @@ constexpr bool is_surrogate(char32_t c) {
 constexpr char32_t join_surrogates(char16_t high, char16_t low) {
     return first_paired + ((high - first_high_surrogate) << surrogate_bits) +
            (low - first_low_surrogate);
+}
+
+constexpr char16_t high_surrogate_of(char32_t c) {
+    return first_high_surrogate + ((c - first_paired) >> surrogate_bits);
+}
+
+constexpr char16_t low_surrogate_of(char32_t c) {
+    return first_low_surrogate + c % (1U << surrogate_bits);
 }
 
 // In UTF-8, each byte after the first is this mark and six bits of the character.
