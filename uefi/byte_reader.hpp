@@ -3,8 +3,7 @@
 
 #include <span>
 
-#include "lib/unaligned.hpp"
-#include "orvex/types.hpp"
+#include "lib/memory.hpp"
 
 namespace orvex {
 
@@ -16,29 +15,30 @@ public:
 
     // Each of these is false, and changes nothing, if too few bytes are left.
 
-    bool skip(u32 count) {
+    bool skip(u32 count) { return take(nullptr, count); }
+
+    template <class T>
+    bool take(T& value) {
+        return take(&value, sizeof value);
+    }
+
+    template <class T>
+    bool peek(T& value) const {
+        return byte_reader(rest_).take(value);
+    }
+
+private:
+    bool take(void* copy, u32 count) {
         if (count > rest_.size()) {
             return false;
+        }
+        if (copy != nullptr) {
+            memcpy(copy, rest_.data(), count);
         }
         rest_ = rest_.subspan(count);
         return true;
     }
 
-    template <class T>
-    bool peek(T& value) const {
-        if (sizeof value > rest_.size()) {
-            return false;
-        }
-        value = load<T>(rest_.data());
-        return true;
-    }
-
-    template <class T>
-    bool take(T& value) {
-        return peek(value) && skip(sizeof value);
-    }
-
-private:
     std::span<const u8> rest_;
 };
 

@@ -26,6 +26,11 @@ constexpr u32 highest_address = 0xffffffff;
 
 EFI_LOADED_IMAGE_PROTOCOL* stub_loaded_image;
 
+void clear_zeroed_data() {
+    memset(zeroed_data_start, 0, address_of(zeroed_data_end) - address_of(zeroed_data_start));
+    asm volatile("" : : : "memory"); // the compiler does not know that the globals lie in there
+}
+
 // A table that fails this cannot be trusted with any call, not even with Exit.
 bool adopt_system_table(EFI_SYSTEM_TABLE* system_table) {
     stub_system_table = system_table;
@@ -119,7 +124,7 @@ EFI_STATUS create_boot_info(boot_info_page*& page) {
 
 // Returns only if the system table is not one. Every other failure leaves through stub_exit.
 extern "C" EFI_STATUS pe_image_entry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system_table) {
-    memset(zeroed_data_start, 0, address_of(zeroed_data_end) - address_of(zeroed_data_start));
+    clear_zeroed_data();
     if (!adopt_system_table(system_table)) {
         return EFI_INVALID_PARAMETER;
     }

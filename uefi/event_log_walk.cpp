@@ -14,14 +14,13 @@ struct algorithm_list {
 };
 
 algorithm_list algorithms_of(std::span<const u8> header) {
-    static constexpr u8 no_digest[sizeof(TCG_PCR_EVENT::Digest)] = {};
+    constexpr u32 fixed_bytes = offsetof(TCG_PCR_EVENT, EventSize);
+    static constexpr TCG_PCR_EVENT no_action = {0, EV_NO_ACTION, {}, 0};
 
     byte_reader reader(header);
-    TCG_PCR_EVENT event;
     TCG_EfiSpecIDEventStruct id;
-    if (!reader.take(event) || event.PCRIndex != 0 || event.EventType != EV_NO_ACTION ||
-        bytes_differ(event.Digest, no_digest, sizeof no_digest) || !reader.take(id) ||
-        bytes_differ(id.signature, "Spec ID Event03", sizeof id.signature)) {
+    if (!reader.skip(sizeof no_action) || bytes_differ(header.data(), &no_action, fixed_bytes) ||
+        !reader.take(id) || bytes_differ(id.signature, "Spec ID Event03", sizeof id.signature)) {
         return {};
     }
     return {id.numberOfAlgorithms, reader.rest()};

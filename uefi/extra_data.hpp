@@ -9,13 +9,13 @@ namespace orvex {
 // Calls no firmware, so it also serves when boot services are gone.
 inline void append_extra_data(loader_header& header, extra_data_record& record) {
     record.next_record = 0;
-    if (header.extra_data_list == 0) {
+    auto* tail = pointer_to<extra_data_record>(header.extra_data_list);
+    if (tail == nullptr) {
         header.extra_data_list = address_of(&record);
         return;
     }
-    auto* tail = pointer_to<extra_data_record>(header.extra_data_list);
-    while (tail->next_record != 0) {
-        tail = pointer_to<extra_data_record>(tail->next_record);
+    while (auto* next = pointer_to<extra_data_record>(tail->next_record)) {
+        tail = next;
     }
     tail->next_record = address_of(&record);
 }

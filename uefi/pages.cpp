@@ -33,17 +33,21 @@ struct slots {
 };
 
 slots slots_in(const EFI_MEMORY_DESCRIPTOR& range, const block_request& block) {
-    if (range.Type != EfiConventionalMemory || (range.Attribute & EFI_MEMORY_HOT_PLUGGABLE) != 0) {
+    if (range.Type != EfiConventionalMemory || (range.Attribute & EFI_MEMORY_HOT_PLUGGABLE) != 0 ||
+        range.PhysicalStart > block.highest) {
         return {};
     }
-    const u64 end =
-        std::min(range.PhysicalStart + range.NumberOfPages * page_size, u64{block.highest} + 1);
-    const u64 first = align_up(std::max(range.PhysicalStart, u64{block.lowest}), block.alignment);
-    const u64 size = u64{pages_for(block.size)} * page_size;
-    if (end <= size || end - size < first) {
+    // Counted in pages, nothing below 4 GiB can overflow.
+    const u32 start = range.PhysicalStart / page_size;
+    const u32 window_end = (u64{block.highest} + 1) / page_size;
+    const u32 end = start + std::min<u64>(range.NumberOfPages, window_end - start);
+    const u32 step = block.alignment / page_size;
+    const u32 first = align_up(std::max(start, pages_for(block.lowest)), step);
+    const u32 pages = pages_for(block.size);
+    if (end <= pages || end - pages < first) {
         return {};
     }
-    return {static_cast<u32>(first), static_cast<u32>(end - size - first) / block.alignment + 1};
+    return {first * page_size, (end - pages - first) / step + 1};
 }
 
 bool is_more_reliable(const EFI_MEMORY_DESCRIPTOR& range) {

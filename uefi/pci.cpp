@@ -23,23 +23,12 @@ constexpr u16 vga_controller_class = 0x0300;
 constexpr u16 pci_bridge_class = 0x0604;
 constexpr u32 largest_rom = 0x1000000;
 
-struct pci_location {
-    u32 segment;
-    u32 bus;
-    u32 device;
-    u32 function;
-};
-
-bool read_config(EFI_PCI_IO_PROTOCOL& pci, config_word word, u16& value) {
-    return !failed(pci.Pci.Read(&pci, EfiPciIoWidthUint16, static_cast<u32>(word), 1, &value));
+bool read_config(EFI_PCI_IO_PROTOCOL& pci, config_word word, u16* value) {
+    return !failed(pci.Pci.Read(&pci, EfiPciIoWidthUint16, static_cast<u32>(word), 1, value));
 }
 
 bool write_config(EFI_PCI_IO_PROTOCOL& pci, config_word word, u16 value) {
     return !failed(pci.Pci.Write(&pci, EfiPciIoWidthUint16, static_cast<u32>(word), 1, &value));
-}
-
-bool get_location(EFI_PCI_IO_PROTOCOL& pci, pci_location& at) {
-    return !failed(pci.GetLocation(&pci, &at.segment, &at.bus, &at.device, &at.function));
 }
 
 // False if the firmware fails to name the devices. A lack of memory is reported here.
@@ -65,26 +54,17 @@ pci_rom_record* copy_option_rom(EFI_PCI_IO_PROTOCOL& pci) {
     }
     const u32 record_size = sizeof(pci_rom_record) + pci.RomSize;
     pool_block<pci_rom_record> rom;
-    u16 vendor;
-    u16 devid;
-    pci_location at;
     if (failed(rom.allocate(record_size))) {
         stub_log(STUB_ERROR "Failed to allocate memory for 'rom'\n");
-    } else if (!read_config(pci, config_word::vendor_id, vendor)) {
+    } else if (!read_config(pci, config_word::vendor_id, &rom->vendor)) {
         stub_log(STUB_ERROR "Failed to read rom->vendor\n");
-    } else if (!read_config(pci, config_word::device_id, devid)) {
+    } else if (!read_config(pci, config_word::device_id, &rom->devid)) {
         stub_log(STUB_ERROR "Failed to read rom->devid\n");
-    } else if (get_location(pci, at)) {
-        *rom = {
-            .header = {0, extra_data_kind::pci_rom, record_size - sizeof(extra_data_record)},
-            .vendor = vendor,
-            .devid = devid,
-            .rom_size = pci.RomSize,
-            .pci_segment = at.segment,
-            .pci_bus = at.bus,
-            .pci_device = at.device,
-            .pci_function = at.function,
-        };
+    } else if (!failed(pci.GetLocation(&pci, &rom->pci_segment, &rom->pci_bus, &rom->pci_device,
+                                       &rom->pci_function))) {
+        rom->header.record_type = extra_data_kind::pci_rom;
+        rom->header.record_length = record_size - sizeof rom->header;
+        rom->rom_size = pci.RomSize;
         memcpy(rom->rom_image(), pci.RomImage, pci.RomSize);
         return rom.release();
     }
@@ -93,18 +73,21 @@ pci_rom_record* copy_option_rom(EFI_PCI_IO_PROTOCOL& pci) {
 
 // No bridge stands before bus 0, and a display without its driver may lose its frame buffer.
 bool should_lose_its_drivers(EFI_PCI_IO_PROTOCOL& pci) {
-    pci_location at;
+    u32 segment;
+    u32 bus;
+    u32 device;
+    u32 function;
     u16 device_class;
-    return get_location(pci, at) && at.bus != 0 &&
-           read_config(pci, config_word::device_class, device_class) &&
+    return !failed(pci.GetLocation(&pci, &segment, &bus, &device, &function)) && bus != 0 &&
+           read_config(pci, config_word::device_class, &device_class) &&
            device_class != vga_controller_class;
 }
 
 void stop_if_bridge(EFI_PCI_IO_PROTOCOL& pci) {
     u16 device_class;
     u16 command;
-    if (!read_config(pci, config_word::device_class, device_class) ||
-        device_class != pci_bridge_class || !read_config(pci, config_word::command, command) ||
+    if (!read_config(pci, config_word::device_class, &device_class) ||
+        device_class != pci_bridge_class || !read_config(pci, config_word::command, &command) ||
         (command & bus_master_enable) == 0) {
         return;
     }

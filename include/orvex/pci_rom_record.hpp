@@ -5,7 +5,7 @@
 
 namespace orvex {
 
-struct [[gnu::packed]] pci_rom_record {
+struct [[gnu::packed, gnu::aligned(4)]] pci_rom_record {
     extra_data_record header; // of kind pci_rom
     u16 vendor;
     u16 devid;
