@@ -1,5 +1,7 @@
 #include "uefi/random_seed.hpp"
 
+#include <span>
+
 #include "lib/memory.hpp"
 #include "orvex/firmware_tables.hpp"
 #include "uefi/abi/rng.hpp"
@@ -17,14 +19,13 @@ constexpr char16_t seed_variable[] = u"RandomSeed";
 struct seed_sources {
     EFI_RNG_PROTOCOL* rng = nullptr;
     u32 variable_bytes = 0;
-    random_seed_table* earlier = nullptr;
-    u32 earlier_bytes = 0; // that are taken over
+    std::span<u8> earlier_seed; // what is taken over from an earlier table
 };
 
 // The most that the table may need; a size that no firmware grants if that does not fit in 32 bits.
 u32 table_size(const seed_sources& sources) {
     const u32 bounded = sizeof(random_seed_table) + (sources.rng != nullptr ? rng_seed_bytes : 0) +
-                        sources.earlier_bytes;
+                        sources.earlier_seed.size();
     return sources.variable_bytes > UINT32_MAX - bounded ? UINT32_MAX
                                                          : bounded + sources.variable_bytes;
 }
@@ -75,11 +76,9 @@ bool fill_and_install(random_seed_table& table, const seed_sources& sources, EFI
     if (table.seed_length == 0) {
         return false;
     }
-    if (sources.earlier_bytes != 0) {
-        memcpy(table.seed_bytes() + table.seed_length, sources.earlier->seed_bytes(),
-               sources.earlier_bytes);
-        table.seed_length += sources.earlier_bytes;
-    }
+    memcpy(table.seed_bytes() + table.seed_length, sources.earlier_seed.data(),
+           sources.earlier_seed.size());
+    table.seed_length += sources.earlier_seed.size();
     status = install_config_table(ORVEX_EFI_SEED_TABLE_GUID, &table);
     return !failed(status);
 }
@@ -105,23 +104,24 @@ bool install_seed_table(const seed_sources& sources, EFI_STATUS& status) {
 } // namespace
 
 EFI_STATUS collect_random_seed() {
-    seed_sources sources{.rng = locate_protocol<EFI_RNG_PROTOCOL>()};
+    seed_sources sources;
+    locate_protocol(sources.rng);
     EFI_STATUS status = get_seed_variable(sources.variable_bytes, nullptr);
     if (sources.rng == nullptr && sources.variable_bytes == 0) {
         return status;
     }
-    sources.earlier = static_cast<random_seed_table*>(find_config_table(ORVEX_EFI_SEED_TABLE_GUID));
-    if (sources.earlier != nullptr && sources.earlier->seed_length <= longest_earlier_seed) {
-        sources.earlier_bytes = sources.earlier->seed_length;
+    auto* earlier = static_cast<random_seed_table*>(find_config_table(ORVEX_EFI_SEED_TABLE_GUID));
+    if (earlier != nullptr && earlier->seed_length <= longest_earlier_seed) {
+        sources.earlier_seed = {earlier->seed_bytes(), earlier->seed_length};
     }
 
     if (!install_seed_table(sources, status)) {
-        if (sources.earlier != nullptr) {
+        if (earlier != nullptr) {
             stub_log(STUB_WARNING "Retaining bootloader-supplied seed only");
         }
-    } else if (sources.earlier_bytes != 0) {
-        memset(sources.earlier->seed_bytes(), 0, sources.earlier_bytes);
-        free_pool(sources.earlier);
+    } else if (!sources.earlier_seed.empty()) {
+        memset(sources.earlier_seed.data(), 0, sources.earlier_seed.size());
+        free_pool(earlier);
     }
     return status;
 }

@@ -5,7 +5,7 @@
 
 namespace orvex {
 
-struct [[gnu::packed, gnu::aligned(4)]] pci_rom_record {
+struct alignas(4) [[gnu::packed]] pci_rom_record {
     extra_data_record header; // of kind pci_rom
     u16 vendor;
     u16 devid;

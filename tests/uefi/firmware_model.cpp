@@ -229,8 +229,8 @@ u32 firmware_model::release(u32 address, bool is_pool, u32 pages) {
             "freed " + hex(address) + ", which is not such a block");
     const bytes contents = read(address, found->second.size);
     for (const bytes& secret : secrets_) {
-        require(std::ranges::search(contents, std::span(secret).first(8)).empty() &&
-                    std::ranges::search(contents, std::span(secret).last(8)).empty(),
+        require(!contains(contents, std::span(secret).first(8)) &&
+                    !contains(contents, std::span(secret).last(8)),
                 "left a seed in freed memory");
     }
     allocations.erase(found);

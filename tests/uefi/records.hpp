@@ -1,6 +1,8 @@
 // Firmware records for tests, put together field by field.
 #pragma once
 
+#include <algorithm>
+
 #include "tests/rig/scratch.hpp"
 
 namespace orvex::rig {
@@ -19,6 +21,11 @@ bytes packed(const auto&... fields) {
     };
     (append(fields), ...);
     return all;
+}
+
+inline bool contains(const bytes& haystack, std::span<const u8> needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+           haystack.end();
 }
 
 // Without a NUL.

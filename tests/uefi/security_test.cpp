@@ -69,8 +69,7 @@ TEST(UefiSeed, SourcesAreJoinedInOrder) {
         const auto block = firmware.allocations.at(table);
         EXPECT_EQ(block.type, memory_type::acpi_reclaim);
         if (failing == "SetVariable") {
-            const bytes contents = firmware.read(table, block.size);
-            EXPECT_TRUE(std::ranges::search(contents, stored).empty());
+            EXPECT_FALSE(contains(firmware.read(table, block.size), stored));
         }
     }
 }
@@ -111,6 +110,9 @@ TEST(UefiEventLog, ImpossibleSizeIsRefused) {
         ASSERT_TRUE(boots(firmware));
         EXPECT_EQ(firmware.console, error("Unable to allocate memory for event log"));
         EXPECT_EQ(config_table(firmware, event_log_table), 0);
+        for (const service_call& call : firmware.calls_of("AllocatePool")) {
+            EXPECT_LT(call[1], page_size);
+        }
     }
 }
 

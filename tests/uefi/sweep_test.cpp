@@ -75,6 +75,17 @@ void expect_sound_page(firmware_model& firmware, const platform& machine) {
     EXPECT_NE(firmware.page().secure_boot_state, secure_boot::not_filled_in);
 }
 
+// After an exit no initrd is left but one that was published, and no page without a command line.
+void expect_pages_given_back(firmware_model& firmware) {
+    const auto data_blocks = std::ranges::count_if(firmware.allocations, [](const auto& entry) {
+        return !entry.second.is_pool && entry.second.type == memory_type::loader_data;
+    });
+    const bool has_page = firmware.console.ends_with(error("efi_stub_entry() failed!"));
+    const bool has_initrd = firmware.console.find("exit_boot() failed!") != std::string::npos &&
+                            (firmware.hardware.offered_initrd || firmware.hardware.boot_volume);
+    EXPECT_EQ(data_blocks, has_page + has_initrd);
+}
+
 class UefiSweep : public testing::TestWithParam<sweep_case> {};
 
 TEST_P(UefiSweep, EveryFailureHasItsConsequence) {
@@ -100,6 +111,8 @@ TEST_P(UefiSweep, EveryFailureHasItsConsequence) {
             if (!name.starts_with("Free")) {
                 expect_no_leak(firmware);
             }
+        } else if (end == ending::exited) {
+            expect_pages_given_back(firmware);
         }
         const std::string text = name == "OutputString" && end == ending::entered_kernel
                                      ? ""
@@ -122,6 +135,8 @@ std::string initrd_failure(const std::string& reason, const std::string& status 
 const std::string load_error = "0x80000001";
 const std::string no_kernel = " [ERROR: Failed to decompress kernel]";
 const std::string no_exit = " [ERROR: exit_boot() failed!]";
+const std::string no_seed =
+    " [WARNING: Failed to obtain seed from EFI_RNG_PROTOCOL or EFI variable]";
 const std::string retained = " [WARNING: Retaining bootloader-supplied seed only]";
 const std::string no_key = " [ERROR: Unable to read key, continuing in 10 seconds]";
 const std::string no_handles = " [ERROR: Failed to locate PCI I/O handles']";
@@ -209,10 +224,7 @@ sweep_case everything_offered() {
                 measuring("0") + the_initrd_table +
                 story{
                     "AllocatePool [WARNING: Failed to allocate memory for RNG seed.]" + retained,
-                    "InstallConfigurationTable [WARNING: Failed to obtain seed from "
-                    "EFI_RNG_PROTOCOL or "
-                    "EFI variable]" +
-                        retained,
+                    "InstallConfigurationTable" + no_seed + retained,
                     "AllocatePool [ERROR: Unable to allocate memory for event log]",
                     "QueryMode [ERROR: Couldn't get mode information]",
                     "SetMode [ERROR: Failed to set requested mode]",
@@ -267,9 +279,8 @@ sweep_case old_firmware() {
                     "LocateDevicePath" + initrd_failure(""),
                     the_initrd_table.back(),
                     "AllocatePool [WARNING: Failed to allocate memory for RNG seed.]",
-                    "GetRNG [WARNING: Failed to obtain seed from EFI_RNG_PROTOCOL or EFI variable]",
-                    "InstallConfigurationTable [WARNING: Failed to obtain seed from "
-                    "EFI_RNG_PROTOCOL or EFI variable]",
+                    "GetRNG" + no_seed,
+                    "InstallConfigurationTable" + no_seed,
                     "AllocatePool [ERROR: Unable to allocate memory for event log]",
                 } +
                 the_map_size + the_exit};
