@@ -4,10 +4,10 @@
 #include "lib/memory.hpp"
 #include "lib/string.hpp"
 #include "orvex/loader_header.hpp"
-#include "uefi/load_options.hpp"
-#include "uefi/measurement.hpp"
-#include "uefi/options.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/options/load_options.hpp"
+#include "uefi/options/options.hpp"
+#include "uefi/services/pool.hpp"
+#include "uefi/tpm/measurement.hpp"
 
 namespace orvex {
 

@@ -1,12 +1,12 @@
 #include "uefi/exit_boot.hpp"
 
 #include "lib/port_io.hpp"
-#include "uefi/firmware.hpp"
 #include "uefi/map_conversion.hpp"
-#include "uefi/memory_map.hpp"
-#include "uefi/options.hpp"
+#include "uefi/options/options.hpp"
 #include "uefi/pci.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/memory_map.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 namespace {

@@ -6,12 +6,12 @@
 #include "uefi/abi/file.hpp"
 #include "uefi/byte_reader.hpp"
 #include "uefi/command_line.hpp"
-#include "uefi/firmware.hpp"
-#include "uefi/load_options.hpp"
 #include "uefi/log.hpp"
-#include "uefi/options.hpp"
-#include "uefi/pages.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/options/load_options.hpp"
+#include "uefi/options/options.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/pages.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "uefi/abi/file.hpp"
 #include "uefi/file_loader.hpp"
-#include "uefi/firmware.hpp"
 #include "uefi/log.hpp"
-#include "uefi/measurement.hpp"
-#include "uefi/options.hpp"
-#include "uefi/pages.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/options/options.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/pages.hpp"
+#include "uefi/services/pool.hpp"
+#include "uefi/tpm/measurement.hpp"
 
 namespace orvex {
 namespace {

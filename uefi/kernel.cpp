@@ -7,8 +7,8 @@
 #include "lib/align.hpp"
 #include "orvex/kernel_format.hpp"
 #include "uefi/log.hpp"
-#include "uefi/pages.hpp"
 #include "uefi/protection.hpp"
+#include "uefi/services/pages.hpp"
 
 namespace orvex {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "lib/format.hpp"
 #include "lib/unicode.hpp"
-#include "uefi/console.hpp"
-#include "uefi/options.hpp"
+#include "uefi/options/options.hpp"
+#include "uefi/services/console.hpp"
 
 namespace orvex {
 namespace {

@@ -1,7 +1,7 @@
 #include "uefi/map_conversion.hpp"
 
 #include "uefi/extra_data.hpp"
-#include "uefi/memory_map.hpp"
+#include "uefi/services/memory_map.hpp"
 
 namespace orvex {
 namespace {

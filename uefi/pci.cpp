@@ -4,9 +4,9 @@
 #include "orvex/pci_rom_record.hpp"
 #include "uefi/abi/pci_io.hpp"
 #include "uefi/extra_data.hpp"
-#include "uefi/firmware.hpp"
-#include "uefi/handle_list.hpp"
 #include "uefi/log.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/handle_list.hpp"
 
 namespace orvex {
 namespace {

@@ -1,8 +1,8 @@
 #include "uefi/protection.hpp"
 
 #include "lib/align.hpp"
-#include "uefi/firmware.hpp"
 #include "uefi/log.hpp"
+#include "uefi/services/firmware.hpp"
 
 namespace orvex {
 

@@ -5,9 +5,9 @@
 #include "lib/memory.hpp"
 #include "orvex/firmware_tables.hpp"
 #include "uefi/abi/rng.hpp"
-#include "uefi/firmware.hpp"
 #include "uefi/log.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 namespace {

@@ -1,7 +1,7 @@
 #include "uefi/secure_boot.hpp"
 
-#include "uefi/firmware.hpp"
 #include "uefi/log.hpp"
+#include "uefi/services/firmware.hpp"
 
 namespace orvex {
 namespace {

@@ -2,14 +2,14 @@
 #include <gmock/gmock.h>
 
 #include "tests/uefi/records.hpp"
-#include "uefi/console.hpp"
-#include "uefi/efifb_options.hpp"
-#include "uefi/event_log_walk.hpp"
-#include "uefi/load_options.hpp"
 #include "uefi/log.hpp"
-#include "uefi/option_numbers.hpp"
-#include "uefi/options.hpp"
-#include "uefi/tokens.hpp"
+#include "uefi/options/efifb_options.hpp"
+#include "uefi/options/load_options.hpp"
+#include "uefi/options/option_numbers.hpp"
+#include "uefi/options/options.hpp"
+#include "uefi/options/tokens.hpp"
+#include "uefi/services/console.hpp"
+#include "uefi/tpm/event_log_walk.hpp"
 
 namespace orvex {
 

@@ -1,11 +1,11 @@
-#include "uefi/pages.hpp"
+#include "uefi/services/pages.hpp"
 
 #include <algorithm>
 
 #include "lib/align.hpp"
-#include "uefi/firmware.hpp"
-#include "uefi/memory_map.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/memory_map.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 namespace {

@@ -1,7 +1,7 @@
 // The handles that carry a protocol. The firmware is asked twice: for their size, then for them.
 #pragma once
 
-#include "uefi/pool.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 

@@ -1,8 +1,8 @@
-#include "uefi/console.hpp"
+#include "uefi/services/console.hpp"
 
 #include <iterator>
 
-#include "uefi/firmware.hpp"
+#include "uefi/services/firmware.hpp"
 
 namespace orvex {
 namespace {

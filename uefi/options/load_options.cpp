@@ -1,4 +1,4 @@
-#include "uefi/load_options.hpp"
+#include "uefi/options/load_options.hpp"
 
 #include <utility>
 
@@ -7,8 +7,8 @@
 #include "orvex/loader_header.hpp"
 #include "uefi/abi/device_path.hpp"
 #include "uefi/byte_reader.hpp"
-#include "uefi/character_class.hpp"
 #include "uefi/log.hpp"
+#include "uefi/options/character_class.hpp"
 
 namespace orvex {
 

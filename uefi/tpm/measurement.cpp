@@ -1,11 +1,11 @@
-#include "uefi/measurement.hpp"
+#include "uefi/tpm/measurement.hpp"
 
 #include "lib/memory.hpp"
 #include "uefi/abi/tcg2.hpp"
 #include "uefi/abi/tcg_events.hpp"
-#include "uefi/firmware.hpp"
 #include "uefi/log.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 namespace {

@@ -1,8 +1,8 @@
-#include "uefi/efifb_options.hpp"
+#include "uefi/options/efifb_options.hpp"
 
 #include "lib/number.hpp"
 #include "uefi/abi/pixel_format.hpp"
-#include "uefi/tokens.hpp"
+#include "uefi/options/tokens.hpp"
 
 namespace orvex {
 

@@ -1,4 +1,4 @@
-#include "uefi/event_log_walk.hpp"
+#include "uefi/tpm/event_log_walk.hpp"
 
 #include "lib/memory.hpp"
 #include "uefi/abi/tcg_events.hpp"

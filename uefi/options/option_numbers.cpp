@@ -1,8 +1,8 @@
-#include "uefi/option_numbers.hpp"
+#include "uefi/options/option_numbers.hpp"
 
 #include "lib/number.hpp"
 #include "lib/string.hpp"
-#include "uefi/tokens.hpp"
+#include "uefi/options/tokens.hpp"
 
 namespace orvex {
 

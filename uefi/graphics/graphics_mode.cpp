@@ -1,11 +1,11 @@
-#include "uefi/graphics_mode.hpp"
+#include "uefi/graphics/graphics_mode.hpp"
 
-#include "uefi/console.hpp"
-#include "uefi/efifb_options.hpp"
-#include "uefi/firmware.hpp"
+#include "uefi/graphics/pixel_layout.hpp"
 #include "uefi/log.hpp"
-#include "uefi/pixel_layout.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/options/efifb_options.hpp"
+#include "uefi/services/console.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 namespace {

@@ -1,11 +1,11 @@
-#include "uefi/event_log.hpp"
+#include "uefi/tpm/event_log.hpp"
 
 #include "lib/memory.hpp"
 #include "uefi/abi/tcg2.hpp"
-#include "uefi/event_log_walk.hpp"
-#include "uefi/firmware.hpp"
 #include "uefi/log.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/pool.hpp"
+#include "uefi/tpm/event_log_walk.hpp"
 
 namespace orvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "uefi/firmware.hpp"
+#include "uefi/services/firmware.hpp"
 
 #include <span>
 

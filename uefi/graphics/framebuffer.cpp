@@ -1,10 +1,10 @@
-#include "uefi/framebuffer.hpp"
+#include "uefi/graphics/framebuffer.hpp"
 
 #include "uefi/abi/pci_io.hpp"
-#include "uefi/firmware.hpp"
-#include "uefi/graphics_mode.hpp"
-#include "uefi/handle_list.hpp"
-#include "uefi/pixel_layout.hpp"
+#include "uefi/graphics/graphics_mode.hpp"
+#include "uefi/graphics/pixel_layout.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/handle_list.hpp"
 
 namespace orvex {
 namespace {

@@ -1,6 +1,6 @@
-#include "uefi/pool.hpp"
+#include "uefi/services/pool.hpp"
 
-#include "uefi/firmware.hpp"
+#include "uefi/services/firmware.hpp"
 
 namespace orvex {
 

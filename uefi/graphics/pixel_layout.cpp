@@ -1,4 +1,4 @@
-#include "uefi/pixel_layout.hpp"
+#include "uefi/graphics/pixel_layout.hpp"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
-#include "uefi/tokens.hpp"
+#include "uefi/options/tokens.hpp"
 
 #include "lib/string.hpp"
-#include "uefi/character_class.hpp"
+#include "uefi/options/character_class.hpp"
 
 namespace orvex {
 

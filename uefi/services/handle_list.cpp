@@ -1,6 +1,6 @@
-#include "uefi/handle_list.hpp"
+#include "uefi/services/handle_list.hpp"
 
-#include "uefi/firmware.hpp"
+#include "uefi/services/firmware.hpp"
 
 namespace orvex {
 

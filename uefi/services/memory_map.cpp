@@ -1,7 +1,7 @@
-#include "uefi/memory_map.hpp"
+#include "uefi/services/memory_map.hpp"
 
-#include "uefi/firmware.hpp"
-#include "uefi/pool.hpp"
+#include "uefi/services/firmware.hpp"
+#include "uefi/services/pool.hpp"
 
 namespace orvex {
 namespace {

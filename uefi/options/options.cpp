@@ -1,8 +1,8 @@
-#include "uefi/options.hpp"
+#include "uefi/options/options.hpp"
 
 #include "lib/string.hpp"
-#include "uefi/efifb_options.hpp"
-#include "uefi/tokens.hpp"
+#include "uefi/options/efifb_options.hpp"
+#include "uefi/options/tokens.hpp"
 
 namespace orvex {
 

@@ -1,4 +1,4 @@
-#include "uefi/character_class.hpp"
+#include "uefi/options/character_class.hpp"
 
 namespace orvex {
 
