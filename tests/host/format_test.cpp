@@ -66,6 +66,7 @@ TEST(Format, Utf16BecomesUtf8InWholeCharacters) {
         {text_of("%.2ls|%.3ls", u"Aé€", u"Aé€"), "A|Aé"},
         {text_of("%.3ls|%.4ls", u"😀", u"😀"), "|😀"},
         {text_of("%.3ls|%.4ls", u"\xd800-", u"\xd800-"), "|\ufffd-"},
+        {text_of("%.3ls", u"\xd83d\xd800"), ""},
         {text_of("%5ls|%-5ls|", u"€", u"€"), "  €|€  |"},
     };
     for (const auto& [text, expected] : cases) {

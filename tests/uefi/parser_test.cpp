@@ -225,6 +225,7 @@ TEST_F(UefiParsers, LineIsSizedInUtf8AndCutAtUnquotedWhiteSpace) {
     const std::tuple<std::u16string, u32, bool> cases[] = {
         {u"a\u00e9\u20ac\U0001f600", 10, false},
         {u"\xdc00\xd800z\xd800", 7, false},
+        {u"\xd83d\xd800", 3, false},
         {u"ab\ncd", 2, false},
         {u"ab\0cd"s, 2, false},
         {u"a " + letters(2045), 2047, false},

@@ -1,0 +1,3 @@
+#include "uefi/log.hpp"
+
+void orvex::stub_log(const char* /*format*/, ...) {}
