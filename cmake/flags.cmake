@@ -49,18 +49,11 @@ target_compile_options(code32 INTERFACE
     "SHELL:-include ${PROJECT_SOURCE_DIR}/lib/hidden_symbols.h")
 target_link_options(code32 INTERFACE -m32 -pie LINKER:--no-dynamic-linker)
 
-add_library(small_code32 INTERFACE)
-target_link_libraries(small_code32 INTERFACE code32)
-target_compile_options(small_code32 INTERFACE -Os)
-
 # Optimised as one program, which makes it a tenth smaller. The objects also hold ordinary code, so
 # that a link with -fno-lto keeps every routine.
-add_library(joined_code32 INTERFACE)
-target_link_libraries(joined_code32 INTERFACE code32)
-target_compile_options(joined_code32 INTERFACE -Oz -flto -ffat-lto-objects -malign-data=abi
-    # With as few registers as an i386 has, these passes only add spills.
-    -fno-code-hoisting -fno-expensive-optimizations -fno-if-conversion -fno-jump-tables
-    -fno-move-loop-invariants -fno-tree-pre)
+add_library(small_code32 INTERFACE)
+target_link_libraries(small_code32 INTERFACE code32)
+target_compile_options(small_code32 INTERFACE -Oz -flto -ffat-lto-objects)
 
 # Kernels, and other programs that are linked for one address.
 add_library(fixed_code32 INTERFACE)

@@ -92,16 +92,8 @@ struct directive {
     char conversion = '\0';
 };
 
-bool take(const char*& format, char c) {
-    if (*format != c) {
-        return false;
-    }
-    ++format;
-    return true;
-}
-
 i32 read_format_number(const char*& format, argument_list& args) {
-    if (take(format, '*')) {
+    if (take_prefix(format, '*')) {
         return args.next<i32>();
     }
     return static_cast<i32>(parse_u64_prefix(format, &format, 10));
@@ -109,15 +101,15 @@ i32 read_format_number(const char*& format, argument_list& args) {
 
 void read_flags(const char*& format, directive& d) {
     for (;;) {
-        if (take(format, '-')) {
+        if (take_prefix(format, '-')) {
             d.left_justify = true;
-        } else if (take(format, '+')) {
+        } else if (take_prefix(format, '+')) {
             d.plus_sign = true;
-        } else if (take(format, ' ')) {
+        } else if (take_prefix(format, ' ')) {
             d.blank_sign = true;
-        } else if (take(format, '#')) {
+        } else if (take_prefix(format, '#')) {
             d.alternate_form = true;
-        } else if (take(format, '0')) {
+        } else if (take_prefix(format, '0')) {
             d.zero_fill = true;
         } else {
             return;
@@ -134,7 +126,7 @@ directive read_directive(const char*& format, argument_list& args) {
     d.width = width < 0 ? -static_cast<u32>(width) : width;
     d.left_justify |= width < 0;
 
-    if (take(format, '.')) {
+    if (take_prefix(format, '.')) {
         const i32 precision = read_format_number(format, args);
         d.precision = precision < 0 ? no_precision : precision;
     }
@@ -142,10 +134,10 @@ directive read_directive(const char*& format, argument_list& args) {
         d.zero_fill = false;
     }
 
-    if (take(format, 'h')) {
-        d.length = take(format, 'h') ? length_modifier::hh : length_modifier::h;
-    } else if (take(format, 'l')) {
-        d.length = take(format, 'l') ? length_modifier::ll : length_modifier::l;
+    if (take_prefix(format, 'h')) {
+        d.length = take_prefix(format, 'h') ? length_modifier::hh : length_modifier::h;
+    } else if (take_prefix(format, 'l')) {
+        d.length = take_prefix(format, 'l') ? length_modifier::ll : length_modifier::l;
     }
     d.conversion = *format;
     return d;
@@ -364,7 +356,7 @@ int vsnprintf(char* buf, u32 size, const char* format, va_list args) {
     argument_list arguments;
     va_copy(arguments.list, args);
     for (; *format != '\0'; ++format) {
-        if (!take(format, '%') || *format == '%') {
+        if (!take_prefix(format, '%') || *format == '%') {
             out.put(*format);
         } else if (!put_directive(out, read_directive(format, arguments), arguments)) {
             break;

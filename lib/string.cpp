@@ -56,4 +56,16 @@ const char* strstr(const char* haystack, const char* needle) {
     return nullptr;
 }
 
+bool has_prefix(const char* text, const char* prefix) {
+    return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+bool take_prefix(const char*& text, const char* prefix) {
+    if (!has_prefix(text, prefix)) {
+        return false;
+    }
+    text += strlen(prefix);
+    return true;
+}
+
 } // namespace orvex

@@ -21,4 +21,15 @@ const char* strchr(const char* s, int c);
 
 const char* strstr(const char* haystack, const char* needle);
 
+bool has_prefix(const char* text, const char* prefix);
+
+// If the text begins with the prefix, or with the character, moves it past that.
+bool take_prefix(const char*& text, const char* prefix);
+
+inline bool take_prefix(const char*& text, char c) {
+    const bool found = *text == c;
+    text += found ? 1 : 0;
+    return found;
+}
+
 } // namespace orvex

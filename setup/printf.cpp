@@ -79,11 +79,7 @@ private:
 
     bool has(format_flag flag) const { return (flags_ & flag) != 0; }
 
-    bool take(char c) {
-        const bool found = *format_ == c;
-        format_ += found ? 1 : 0;
-        return found;
-    }
+    bool take(char c) { return take_prefix(format_, c); }
 
     i32 take_count() {
         return take('*') ? va_arg(args_, i32)

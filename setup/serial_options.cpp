@@ -14,19 +14,6 @@ constexpr u32 default_rate = 9600;
 
 constexpr u32 any_base = 0;
 
-bool starts_with(const char* text, const char* prefix) {
-    return strncmp(text, prefix, strlen(prefix)) == 0;
-}
-
-// Moves over the prefix if it is there.
-bool take(const char*& text, const char* prefix) {
-    const bool found = starts_with(text, prefix);
-    if (found) {
-        text += strlen(prefix);
-    }
-    return found;
-}
-
 u32 take_number(const char*& text, u32 base) {
     return parse_u64_prefix(text, &text, base);
 }
@@ -44,11 +31,11 @@ u32 take_hexadecimal_port(const char*& text) {
 
 // 0 if the text names no serial port.
 u32 take_earlyprintk_port(const char*& text) {
-    const bool serial = take(text, "serial");
-    if (take(text, ",") && serial && starts_with(text, "0x")) {
+    const bool serial = take_prefix(text, "serial");
+    if (take_prefix(text, ",") && serial && has_prefix(text, "0x")) {
         return take_hexadecimal_port(text);
     }
-    if (take(text, "ttyS")) {
+    if (take_prefix(text, "ttyS")) {
         const char unit = *text != '\0' ? *text++ : '0';
         return serial_port_bases[unit == '1' ? 1 : 0];
     }
@@ -67,7 +54,7 @@ void apply_earlyprintk_option() {
     }
     const char* text = value;
     if (const u32 port = take_earlyprintk_port(text); port != 0) {
-        take(text, ",");
+        take_prefix(text, ",");
         start_console(port, take_number(text, any_base));
     }
 }
@@ -79,12 +66,12 @@ void apply_console_option() {
         return;
     }
     const char* text = value;
-    if (!take(text, "uart8250,io,") && !take(text, "uart,io,")) {
+    if (!take_prefix(text, "uart8250,io,") && !take_prefix(text, "uart,io,")) {
         return;
     }
     if (const u32 port = take_number(text, any_base); port != 0) {
-        start_console(port,
-                      take(text, ",") ? take_number(text, any_base) : uart_present_rate(port));
+        start_console(port, take_prefix(text, ",") ? take_number(text, any_base)
+                                                   : uart_present_rate(port));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "lib/unaligned.hpp"
 #include "tests/rig/image.hpp"
-#include "tests/rig/test_kernel.hpp"
+#include "tests/rig/linked_program.hpp"
 
 namespace orvex::rig {
 namespace {
@@ -76,7 +76,12 @@ TEST_F(ImageFile, SizesAgreeWithEachOther) {
     EXPECT_EQ(dword(0x1f4) * 16, file.size() - 0x4000);
     EXPECT_GT(dword(0x260), size_of_image - 0x4000);
     EXPECT_EQ(crc32_z(0, file.data(), file.size()), 0xffffffff);
-    EXPECT_LE(file.size() - dword(0x24c), 48 * 1024);
+}
+
+TEST(BootCode, AddsAtMost48KiBToAnyPayload) {
+    const u32 linked_size = linked_program(built("protected_part.elf"))["zeroed_data_start"];
+    const u32 most_padding = page_size - 1;
+    EXPECT_LE(0x4000 + linked_size + most_padding, 48 * 1024);
 }
 
 TEST_F(ImageFile, PayloadIsAStandardStreamWithItsLengthBehindIt) {

@@ -14,12 +14,17 @@ const std::string script = ORVEX_SCRIPTS "/run-in-qemu";
 TEST(RunInQemu, ShowsWhatTheDemoKernelWasHanded) {
     const path demo = image(built("demo-kernel.elf")).file();
     const path initrd = scratch_file("initrd", random_bytes(1234));
-    for (const auto& [firmware, line] :
-         {std::pair{"bios", "video:        text 80x25\n"}, {"uefi", "random seed   32 bytes\n"}}) {
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"bios", {"video:        text 80x25"}},
+        {"uefi", {"Secure Boot:  disabled", "initrd        1234 bytes", "random seed   32 bytes"}},
+    };
+    for (const auto& [firmware, lines] : cases) {
         const std::string output = must_run({script, demo, firmware, "a \"b, c\"", initrd});
-        EXPECT_THAT(output, HasSubstr("\ncommand line: a \"b, c\""));
-        EXPECT_THAT(output, HasSubstr("\ninitrd:       1234 bytes at "));
-        EXPECT_THAT(output, HasSubstr(line));
+        EXPECT_THAT(output, HasSubstr("command line: a \"b, c\""));
+        EXPECT_THAT(output, HasSubstr("initrd:       1234 bytes at "));
+        for (const char* line : lines) {
+            EXPECT_THAT(output, HasSubstr(line));
+        }
     }
 }
 

@@ -225,14 +225,5 @@ TEST(Ovmf, TooLittleMemoryReturnsToTheFirmware) {
                               "EFI stub: ERROR: Failed to decompress kernel\r\n", "0x80000009");
 }
 
-TEST(Ovmf, DemoKernelRunsFromTheScript) {
-    const std::string output = must_run({ORVEX_RUN_SCRIPT, image(built("demo-kernel.elf")).file(),
-                                         "uefi", "hello", scratch_file("initrd", "12345")});
-    for (const char* line : {"command line: hello", "Secure Boot:  disabled",
-                             "initrd        5 bytes", "random seed   32 bytes"}) {
-        EXPECT_THAT(output, HasSubstr(line));
-    }
-}
-
 } // namespace
 } // namespace orvex::rig

@@ -1,6 +1,7 @@
 #include "uefi/options/efifb_options.hpp"
 
 #include "lib/number.hpp"
+#include "lib/string.hpp"
 #include "uefi/abi/pixel_format.hpp"
 #include "uefi/options/tokens.hpp"
 

@@ -2,7 +2,6 @@
 
 #include "lib/number.hpp"
 #include "lib/string.hpp"
-#include "uefi/options/tokens.hpp"
 
 namespace orvex {
 

@@ -44,18 +44,6 @@ char* split_next_param(char* text, const char*& param, const char*& value) {
     return skip_whitespace(end);
 }
 
-bool has_prefix(const char* text, const char* prefix) {
-    return strncmp(text, prefix, strlen(prefix)) == 0;
-}
-
-bool take_prefix(const char*& text, const char* prefix) {
-    if (!has_prefix(text, prefix)) {
-        return false;
-    }
-    text += strlen(prefix);
-    return true;
-}
-
 const char* next_element(const char* list) {
     while (!is_element_end(*list)) {
         ++list;

@@ -10,11 +10,6 @@ char* skip_whitespace(char* text);
 // '=' the value is null.
 char* split_next_param(char* text, const char*& param, const char*& value);
 
-bool has_prefix(const char* text, const char* prefix);
-
-// If the text begins with the prefix, moves it past that.
-bool take_prefix(const char*& text, const char* prefix);
-
 // Lists are separated by commas, and their elements are not trimmed.
 
 constexpr bool is_element_end(char c) {
