@@ -77,7 +77,7 @@ TEST(Lzma, AgreesWithLiblzmaAcrossProperties) {
 }
 
 TEST(Lzma, AnyOtherLengthThanTheOutputsIsCorrupt) {
-    for (const std::size_t size : {0, 2, 5, 12, 14}) {
+    for (const std::size_t size : {0, 2, 11, 12, 14}) {
         SCOPED_TRACE(size);
         expect_corrupt(compress(sample), size);
     }

@@ -82,6 +82,23 @@ TEST(Startup, WritesOnlyWhereTheLoaderAllowedIt) {
     loader.boot();
 }
 
+TEST(Extraction, StartsWithItsZeroedDataCleared) {
+    const linked_program part(built("protected_part.elf"));
+    loader loader;
+    const u32 size = loader.page.header.required_memory_size;
+    const auto moved = [&](const char* name) {
+        return 0x1000000 + size - (part["protected_part_end"] - part[name]);
+    };
+    loader.cpu.write(0x1000000, bytes(size, 0xa5));
+    loader.cpu.on_code(moved("extraction_main"), moved("extraction_main") + 1,
+                       [&](u32) { loader.cpu.stop(); });
+    loader.start();
+
+    const u32 globals = moved("extraction_stack_top");
+    EXPECT_THAT(loader.cpu.read(globals, moved("zeroed_data_end") - globals), testing::Each(0));
+    EXPECT_EQ(loader.cpu.read_as<u8>(moved("zeroed_data_end")), 0xa5);
+}
+
 TEST(Extraction, RefusesAnOutputItCannotUse) {
     loader misaligned;
     misaligned.page.header.load_alignment = 0x1000;
