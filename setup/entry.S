@@ -4,6 +4,7 @@
 #include "setup/assembly_constants.h"
 
 #define SIGNATURE 0x5a5aaa55
+#define LOWEST_STACK_TOP (zeroed_data_end + SETUP_STACK_SIZE)
 #define HIGHEST_STACK_TOP 0xfffc
 
         .code16
@@ -31,15 +32,20 @@ setup_entry:
 2:      andw    $HIGHEST_STACK_TOP, %dx
         jnz     3f
         movw    $HIGHEST_STACK_TOP, %dx
-3:      movw    %ax, %ss                // holds interrupts off for one more instruction
+
+        // A stack that starts any lower would grow into the data.
+3:      cmpw    $LOWEST_STACK_TOP, %dx
+        jae     4f
+        movw    $LOWEST_STACK_TOP, %dx
+4:      movw    %ax, %ss                // holds interrupts off for one more instruction
         movzwl  %dx, %esp
         sti
 
         pushw   %ds
-        pushw   $4f
+        pushw   $5f
         lretw
 
-4:      cmpl    $SIGNATURE, setup_signature
+5:      cmpl    $SIGNATURE, setup_signature
         jne     report_missing_signature
 
         movw    $zeroed_data_start, %di

@@ -56,13 +56,15 @@ TEST(SetupLoader, HandsOverTheSameStateFromAnySegment) {
 }
 
 TEST(SetupLoader, ChoosesTheStack) {
+    const u32 above_the_data = setup_symbols()["zeroed_data_end"] + smallest_stack;
     const std::pair<loader, u32> cases[] = {
         {{.sp = 0x9003}, 0x9000},
         {{.sp = 0}, 0xfffc},
         {{.stack_in_segment = false, .heap_end_offset = 0x7002}, 0x7400},
         {{.stack_in_segment = false, .heap_end_offset = 0xfe00}, 0xfffc},
-        {{.stack_in_segment = false, .heap_end_offset = {}},
-         setup_symbols()["zeroed_data_end"] + smallest_stack},
+        {{.stack_in_segment = false, .heap_end_offset = {}}, above_the_data},
+        {{.stack_in_segment = false, .heap_end_offset = 0x3e00}, above_the_data},
+        {{.sp = 0x3ff4, .heap_end_offset = {}}, above_the_data},
     };
     for (const auto& [how, top] : cases) {
         scripted_pc pc(how);
