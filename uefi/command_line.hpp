@@ -16,7 +16,7 @@ inline std::span<const u8> load_options_of(const EFI_LOADED_IMAGE_PROTOCOL& imag
 // if there is no memory for it.
 char* build_command_line(const EFI_LOADED_IMAGE_PROTOCOL& image, u32& block_size);
 
-// Sets the globals of uefi/options.hpp from a line, which may be null, and leaves it as it is.
+// Sets the globals of options/options.hpp from a line, which may be null, and leaves it as it is.
 EFI_STATUS parse_stub_options(const char* line);
 
 } // namespace orvex

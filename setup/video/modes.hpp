@@ -9,7 +9,7 @@ namespace orvex {
 constexpr u16 vmode_extended = 0xfffe;
 constexpr u16 vmode_prompt = 0xfffd;
 constexpr u16 vmode_keep = 0x0f04;
-constexpr u16 vmode_fix_height = 0x8000; // with any number: end the display at the last text row
+constexpr u16 vmode_fix_height = 0x8000; // added to a mode: end the display at the last text row
 
 extern video_driver video_driver_table[3];
 

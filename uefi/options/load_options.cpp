@@ -45,7 +45,7 @@ bool skip_path_list(byte_reader& option, u32 length) {
 }
 
 // Takes the next character of the line, or gives 0 at its end. A surrogate without its partner is
-// given as it is: U+FFFD, which will replace it, has the same length.
+// given as it is: it gets room for the U+FFFD that may replace it, which has the same length.
 char32_t take_line_character(byte_reader& text) {
     char16_t unit;
     if (!text.take(unit) || unit == '\n') {
