@@ -8,7 +8,7 @@
 #   make lint   clang-format and clang-tidy
 
 BUILD ?= build
-KERNEL ?= $(BUILD)/demo-kernel.elf
+KERNEL := $(BUILD)/demo-kernel.elf
 FIRMWARE ?= bios
 FUZZ_OPTIONS ?= -max_total_time=60
 JOBS := $(shell nproc)
@@ -25,7 +25,8 @@ all:
 	@cmake --build $(BUILD) --target orvex-mkimage demo-kernel
 
 # These reach the shell through the environment, so no character in them needs quoting.
-run: export KERNEL := $(KERNEL)
+run: export override KERNEL := $(value KERNEL)
+run: export override INITRD := $(value INITRD)
 run: export override APPEND := $(value APPEND)
 run: all
 	@scripts/install-packages run

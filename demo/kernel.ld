@@ -1,7 +1,8 @@
 /* A kernel is linked at virtual 0xc1000000, physical 0x1000000, with --emit-relocs. */
 VIRTUAL_OFFSET = 0xc0000000;
 
-/* The entry point is a physical address. */
+/* The entry point is a physical address. EXTERN keeps --gc-sections from dropping its code. */
+EXTERN(kernel_entry)
 ENTRY(physical_entry)
 physical_entry = kernel_entry - VIRTUAL_OFFSET;
 

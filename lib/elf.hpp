@@ -79,6 +79,7 @@ static_assert(sizeof(section_header) == 40);
 
 constexpr u16 SHN_UNDEF = 0;
 constexpr u16 SHN_ABS = 0xfff1;
+constexpr u16 SHN_XINDEX = 0xffff;
 
 struct symbol {
     u32 st_name;
@@ -97,10 +98,12 @@ enum relocation_type : u8 {
     R_386_PLT32 = 4,
     R_386_GOTOFF = 9,
     R_386_GOTPC = 10,
+    R_386_TLS_LE = 17,
     R_386_16 = 20,
     R_386_PC16 = 21,
     R_386_8 = 22,
     R_386_PC8 = 23,
+    R_386_SIZE32 = 38,
 };
 
 struct relocation {

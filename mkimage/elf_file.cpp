@@ -61,9 +61,10 @@ void elf_file::read_section_table() {
     if (header_.e_shentsize != stride) {
         throw refusal("malformed ELF file: wrong size of a section header");
     }
-    // A count too large for the file header is kept in the first section header.
+    // Numbers too large for the file header are kept in the first section header.
     const auto first = load<elf::section_header>(claim(header_.e_shoff, stride).data());
     const u64 count = header_.e_shnum != 0 ? header_.e_shnum : first.sh_size;
+    section_names_ = header_.e_shstrndx != elf::SHN_XINDEX ? header_.e_shstrndx : first.sh_link;
     sections_ = read_table<elf::section_header>(claim(header_.e_shoff, count * stride), stride);
     for (const auto& section : sections_) {
         if (section.sh_type != elf::SHT_NULL && section.sh_type != elf::SHT_NOBITS) {
@@ -131,7 +132,7 @@ std::string_view elf_file::text_at(u32 string_table, u32 offset) const {
 }
 
 std::string_view elf_file::name(const elf::section_header& section) const {
-    return text_at(header_.e_shstrndx, section.sh_name);
+    return text_at(section_names_, section.sh_name);
 }
 
 std::string_view elf_file::name(const elf::section_header& symbol_table,

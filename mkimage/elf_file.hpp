@@ -45,6 +45,7 @@ private:
     elf::file_header header_{};
     std::vector<elf::program_header> segments_;
     std::vector<elf::section_header> sections_;
+    u32 section_names_ = 0;
     u64 described_size_ = 0;
 };
 

@@ -21,7 +21,10 @@ address_list appended_list(const elf_file& file, const kernel& kernel) {
     for (auto rest = file.appended_bytes(); rest.size() >= sizeof(u32);) {
         const auto address = load<u32>(rest.last(sizeof(u32)).data());
         if (address == 0) {
-            return list;
+            // More zeros than an empty list has are padding, and a list may be buried under it.
+            const bool padding = list.empty() && rest.size() >= 2 * sizeof(u32);
+            std::ranges::sort(list);
+            return padding ? std::nullopt : address_list(list);
         }
         const u32 offset = address - kernel_link_virtual_base;
         if (offset > kernel.contents_end || offset + sizeof(u32) > kernel.footprint) {
@@ -36,6 +39,14 @@ address_list appended_list(const elf_file& file, const kernel& kernel) {
     return std::nullopt;
 }
 
+bool is_loaded(const elf::section_header& section) {
+    return (section.sh_flags & elf::SHF_ALLOC) != 0;
+}
+
+bool holds_relocations(const elf::section_header& section) {
+    return section.sh_type == elf::SHT_REL || section.sh_type == elf::SHT_RELA;
+}
+
 enum class target { moves, absolute, undefined };
 
 target target_of(const elf_file& file, const elf::symbol& symbol, u32 index) {
@@ -45,8 +56,8 @@ target target_of(const elf_file& file, const elf::symbol& symbol, u32 index) {
     if (symbol.st_shndx == elf::SHN_UNDEF) {
         return target::undefined; // weak, or the link would have failed
     }
-    const bool loaded = symbol.st_shndx >= file.sections().size() ||
-                        (file.section(symbol.st_shndx).sh_flags & elf::SHF_ALLOC) != 0;
+    const bool loaded =
+        symbol.st_shndx >= file.sections().size() || is_loaded(file.section(symbol.st_shndx));
     return loaded ? target::moves : target::absolute;
 }
 
@@ -80,6 +91,8 @@ field field_of(elf::relocation_type type, target target) {
     case elf::R_386_GOTOFF:
         return {4, unless(target != target::moves)};
     case elf::R_386_GOTPC:
+    case elf::R_386_TLS_LE:
+    case elf::R_386_SIZE32:
         return {4, effect::none};
     default:
         return {1, effect::inexpressible};
@@ -119,34 +132,79 @@ void collect(const elf_file& file, const kernel& kernel, const elf::section_head
     }
 }
 
-address_list derived_list(const elf_file& file, const kernel& kernel) {
-    std::vector<u32> list;
-    bool has_relocation_sections = false;
-    for (const auto& section : file.sections()) {
-        if (section.sh_type == elf::SHT_REL || section.sh_type == elf::SHT_RELA) {
-            has_relocation_sections = true;
-            if ((file.section(section.sh_info).sh_flags & elf::SHF_ALLOC) != 0) {
-                collect(file, kernel, section, list);
-            }
+// Only frames with a personality routine and exception tables, which their augmentation string
+// "zPL" announces, hold absolute addresses.
+bool holds_exception_frames(const elf_file& file, const elf::section_header& section) {
+    return is_loaded(section) && file.name(section) == ".eh_frame" &&
+           !std::ranges::search(file.contents(section), std::string_view("zPL")).empty();
+}
+
+// What --emit-relocs leaves. A relocation section that is loaded is meant for a dynamic linker.
+std::vector<elf::section_header> emitted_sections(const elf_file& file) {
+    std::vector<elf::section_header> emitted;
+    std::ranges::copy_if(file.sections(), std::back_inserter(emitted), [](const auto& section) {
+        return holds_relocations(section) && !is_loaded(section);
+    });
+    return emitted;
+}
+
+// lld rewrites .eh_frame, but leaves each object's relocations where they were, or drops them all.
+bool frame_relocations_are_sound(const elf_file& file, const elf::section_header& section) {
+    auto relocations = file.relocations(section);
+    std::erase_if(relocations, [](const auto& entry) { return entry.type() == elf::R_386_NONE; });
+    return std::ranges::adjacent_find(relocations, std::greater_equal(),
+                                      &elf::relocation::r_offset) == relocations.end();
+}
+
+void check_nothing_is_missed(const elf_file& file, std::span<const elf::section_header> emitted) {
+    for (u32 index = 0; index < file.sections().size(); ++index) {
+        const auto& section = file.section(index);
+        if (holds_relocations(section) && is_loaded(section) && section.sh_size != 0) {
+            throw refusal("run-time relocations cannot be moved; link the kernel statically and "
+                          "without indirect functions");
+        }
+        if (!holds_exception_frames(file, section)) {
+            continue;
+        }
+        const auto found = std::ranges::find(emitted, index, &elf::section_header::sh_info);
+        if (found == emitted.end() || !frame_relocations_are_sound(file, *found)) {
+            throw refusal("the linker has lost the relocations of the exception frames; discard "
+                          ".eh_frame, compile with -fno-exceptions, or link with GNU ld");
         }
     }
-    return has_relocation_sections ? address_list(std::move(list)) : std::nullopt;
+}
+
+address_list derived_list(const elf_file& file, const kernel& kernel) {
+    const auto emitted = emitted_sections(file);
+    if (emitted.empty()) {
+        return std::nullopt;
+    }
+    check_nothing_is_missed(file, emitted);
+
+    std::vector<u32> list;
+    for (const auto& section : emitted) {
+        if (is_loaded(file.section(section.sh_info))) {
+            collect(file, kernel, section, list);
+        }
+    }
+    std::ranges::sort(list);
+    const auto overlap = [](u32 first, u32 second) { return second - first < sizeof(u32); };
+    if (const auto first = std::ranges::adjacent_find(list, overlap); first != list.end()) {
+        throw refusal("malformed ELF file: two relocations overlap at " + hex(*first));
+    }
+    return list;
 }
 
 } // namespace
 
 address_list find_relocation_list(const elf_file& file, const kernel& kernel) {
-    address_list list = appended_list(file, kernel);
-    // An empty list may be mere padding, which must not hide the sections.
-    if (!list || list->empty()) {
-        if (address_list derived = derived_list(file, kernel)) {
-            list = std::move(derived);
-        }
+    address_list appended = appended_list(file, kernel);
+    if (appended && !appended->empty()) {
+        return appended;
     }
-    if (list) {
-        std::ranges::sort(*list);
-    }
-    return list;
+    // A zero word alone may be mere padding, which must not hide the sections.
+    address_list derived = derived_list(file, kernel);
+    return derived ? derived : appended;
 }
 
 } // namespace orvex

@@ -26,6 +26,7 @@ struct kernel_file {
     elf::program_header& segment(u32 n) { return (&at<elf::program_header>(header().e_phoff))[n]; }
     elf::section_header& section(u32 n) { return (&at<elf::section_header>(header().e_shoff))[n]; }
     elf::section_header& rel_text() { return section(2); }
+    elf::section_header& rel_data() { return section(4); }
     elf::relocation& relocation() { return at<elf::relocation>(rel_text().sh_offset); }
 
     void append(const std::vector<u32>& words) {
@@ -53,13 +54,17 @@ TEST(Kernel, OnlyAddressesInsideItAreRelocated) {
                 .data
                 .long entry, fixed, missing, behind_all, missing - .
                 .word fixed
+                .long in_thread@ntpoff
+                .section .tdata, "awT"
+                in_thread: .long 0
                 .section .debug_info
                 .long entry
                 .text
                 call entry
                 call missing
             )",
-            .sections = ". = ALIGN(4096); .data : { *(.data) } behind_all = .; fixed = 0x1234;",
+            .sections = ". = ALIGN(4096); .data : { *(.data) } .tdata : { *(.tdata) } behind_all = "
+                        ".; fixed = 0x1234;",
             .linker = linker,
         });
         EXPECT_THAT(file.read().relocation_list, ElementsAre(0xc1001000, 0xc100100c)) << linker;
@@ -75,6 +80,8 @@ TEST(Kernel, BringsItsOwnListOrNeedsNone) {
     EXPECT_THAT(file.read().relocation_list, IsEmpty());
     file.append({0xc1001004, 0xc1000008});
     EXPECT_THAT(file.read().relocation_list, ElementsAre(0xc1000008, 0xc1001004));
+    file.append({0, 0});
+    expect_refused(file, "--emit-relocs");
 
     kernel_file padded;
     padded.append({0, 0, 0});
@@ -126,6 +133,11 @@ TEST(Kernel, DamageIsRefused) {
              f.append({0, 0xc100100d});
          }},
         {"leading zero word", [](auto& f) { f.append({0xc1001000}); }},
+        {"overlap",
+         [](kernel_file& f) { f.at<elf::relocation>(f.rel_data().sh_offset).r_offset += 1; }},
+        {"run-time", [](auto& f) { f.rel_text().sh_flags |= elf::SHF_ALLOC; }},
+        {"--emit-relocs",
+         [](auto& f) { f.rel_text().sh_flags = f.rel_data().sh_flags = elf::SHF_ALLOC; }},
         {"no symbol", [](auto& f) { f.relocation().r_info |= 0xff0000; }},
         {"no section", [](auto& f) { f.rel_text().sh_link = 99; }},
     };
@@ -149,6 +161,12 @@ TEST(Kernel, WhatCannotBeMovedOrProtectedIsRefused) {
                                 .sections = ". = ALIGN(4096); .got : { *(.got*) }",
                                 .linker = "ld.lld"}),
                    "-fno-pic");
+    expect_refused(kernel_file({.source = ".cfi_startproc; .cfi_personality 0, entry;"
+                                          ".cfi_lsda 0, entry; call entry; .cfi_endproc",
+                                .sections = ".eh_frame : { *(.eh_frame) }",
+                                .linker = "ld.lld",
+                                .link_options = {"--emit-relocs", "--gc-sections"}}),
+                   "exception frames");
     expect_refused(kernel_file({.sections = ".data : { *(.data) }"}), "ALIGN(4096)");
 }
 
