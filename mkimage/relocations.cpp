@@ -135,8 +135,11 @@ void collect(const elf_file& file, const kernel& kernel, const elf::section_head
 // Only frames with a personality routine and exception tables, which their augmentation string
 // "zPL" announces, hold absolute addresses.
 bool holds_exception_frames(const elf_file& file, const elf::section_header& section) {
-    return is_loaded(section) && file.name(section) == ".eh_frame" &&
-           !std::ranges::search(file.contents(section), std::string_view("zPL")).empty();
+    if (!is_loaded(section) || file.name(section) != ".eh_frame") {
+        return false;
+    }
+    const auto frames = file.contents(section);
+    return std::string(frames.begin(), frames.end()).find("zPL") != std::string::npos;
 }
 
 // What --emit-relocs leaves. A relocation section that is loaded is meant for a dynamic linker.
