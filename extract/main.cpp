@@ -15,7 +15,7 @@ namespace {
 constexpr u32 highest_heap_address = 0x37ffffff;
 
 void update_loader_flags(loader_header& header) {
-    header.loader_flags &= ~loader_flag::randomised;
+    header.loader_flags &= ~loader_flag::cleared_by_extraction;
 
     // The results are positions on the line, so the later word wins.
     const i32 on = find_option_word("mem_encrypt=on");

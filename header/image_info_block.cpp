@@ -7,7 +7,7 @@ struct image_info {
     u32 image_info_magic;
     u32 image_info_header_size;
     u32 image_info_total_size;
-    u32 image_info_type_limit; // the highest extra_data_record type that a loader may pass
+    u32 image_info_type_limit;
 };
 
 extern "C" [[gnu::section(".rodata.image_info_block")]] const image_info image_info_block{

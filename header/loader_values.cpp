@@ -36,7 +36,7 @@ loader_header make_loader_header(const boot_code& code, const image_layout& layo
     header.payload_size = layout.payload_size;
     header.image_info_offset = layout.text + code.protected_part.image_info_block;
 
-    header.loader_flags = loader_flag::loaded_high;
+    header.loader_flags = loader_flag::set_in_image;
     header.protected_entry_address = 0x100000;
     header.relocatable = 1;
     header.load_alignment = kernel_preferred_alignment;

@@ -11,7 +11,7 @@ namespace orvex {
 namespace {
 
 constexpr char marker = 0x01;
-constexpr char continued_line = 'c'; // in place of a level: no prefix and no filter
+constexpr char no_level = 'c'; // in place of a level: no prefix and no filter
 constexpr u32 marker_length = 2;
 constexpr u32 longest_message = 255;
 
@@ -74,7 +74,7 @@ void stub_log(const char* format, ...) {
         }
         con_out_write_utf8("EFI stub: ");
         format += marker_length;
-    } else if (level == continued_line) {
+    } else if (level == no_level) {
         format += marker_length;
     }
 

@@ -58,8 +58,8 @@ static_assert(loader_header_offset + offsetof(loader_header, extra_data_list) ==
 constexpr u32 entry_jump_offset = loader_header_offset + offsetof(loader_header, entry_jump);
 
 namespace loader_flag {
-constexpr u8 loaded_high = 0x01;       // the protected-mode part belongs at 1 MiB or above
-constexpr u8 randomised = 0x02;        // never true here, so the extraction clears it
+constexpr u8 set_in_image = 0x01;
+constexpr u8 cleared_by_extraction = 0x02;
 constexpr u8 heap_end_is_valid = 0x80; // the loader has filled heap_end_offset
 } // namespace loader_flag
 
