@@ -74,6 +74,8 @@ struct section_header {
     u32 sh_info;
     u32 sh_addralign;
     u32 sh_entsize;
+
+    bool is_loaded() const { return (sh_flags & SHF_ALLOC) != 0; }
 };
 static_assert(sizeof(section_header) == 40);
 

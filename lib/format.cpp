@@ -251,9 +251,9 @@ char* emit_digits(char* end, u64 value, char conversion) {
         return emit_decimal(end, value);
     }
     const u32 bits = conversion == 'o' ? 3 : 4;
-    const char lower_case_bit = conversion == 'X' ? 0 : 0x20; // '0' to '9' have it anyway
+    const char case_bit = conversion == 'X' ? 0 : lower_case_bit;
     for (; value != 0; value >>= bits) {
-        *--end = "0123456789ABCDEF"[value & ((1U << bits) - 1)] | lower_case_bit;
+        *--end = "0123456789ABCDEF"[value & ((1U << bits) - 1)] | case_bit;
     }
     return end;
 }

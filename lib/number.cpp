@@ -3,7 +3,6 @@
 namespace orvex {
 namespace {
 
-constexpr int lower_case_bit = 0x20;
 constexpr u32 not_a_digit = UINT32_MAX;
 
 u32 digit_value(int c) {

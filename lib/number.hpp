@@ -8,6 +8,9 @@ namespace orvex {
 constexpr int invalid_argument = -22;
 constexpr int out_of_range = -34;
 
+// Set, it makes a letter small. The digits have it anyway.
+constexpr char lower_case_bit = 0x20;
+
 constexpr bool is_decimal_digit(int c) {
     return c >= '0' && c <= '9';
 }

@@ -77,8 +77,8 @@ std::vector<region> regions_of(const elf_file& file, const kernel_segment& segme
     std::vector<region> regions;
     for (const auto& section : file.sections()) {
         const u32 start = section.sh_addr - kernel_link_virtual_base;
-        if ((section.sh_flags & elf::SHF_ALLOC) != 0 && section.sh_size != 0 &&
-            start >= whole.start && u64{start} + section.sh_size <= whole.end) {
+        if (section.is_loaded() && section.sh_size != 0 && start >= whole.start &&
+            u64{start} + section.sh_size <= whole.end) {
             regions.push_back({start, start + section.sh_size,
                                (section.sh_flags & elf::SHF_EXECINSTR) != 0,
                                (section.sh_flags & elf::SHF_WRITE) != 0});

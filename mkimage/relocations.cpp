@@ -39,10 +39,6 @@ address_list appended_list(const elf_file& file, const kernel& kernel) {
     return std::nullopt;
 }
 
-bool is_loaded(const elf::section_header& section) {
-    return (section.sh_flags & elf::SHF_ALLOC) != 0;
-}
-
 bool holds_relocations(const elf::section_header& section) {
     return section.sh_type == elf::SHT_REL || section.sh_type == elf::SHT_RELA;
 }
@@ -57,7 +53,7 @@ target target_of(const elf_file& file, const elf::symbol& symbol, u32 index) {
         return target::undefined; // weak, or the link would have failed
     }
     const bool loaded =
-        symbol.st_shndx >= file.sections().size() || is_loaded(file.section(symbol.st_shndx));
+        symbol.st_shndx >= file.sections().size() || file.section(symbol.st_shndx).is_loaded();
     return loaded ? target::moves : target::absolute;
 }
 
@@ -70,26 +66,26 @@ struct field {
 };
 
 field field_of(elf::relocation_type type, target target) {
-    const auto unless = [](bool condition) {
+    const auto inexpressible_if = [](bool condition) {
         return condition ? effect::inexpressible : effect::none;
     };
     switch (type) {
     case elf::R_386_32:
         return {4, target == target::moves ? effect::add_displacement : effect::none};
     case elf::R_386_16:
-        return {2, unless(target == target::moves)};
+        return {2, inexpressible_if(target == target::moves)};
     case elf::R_386_8:
-        return {1, unless(target == target::moves)};
+        return {1, inexpressible_if(target == target::moves)};
     // A call to an undefined weak function is never made, so it may point anywhere.
     case elf::R_386_PC32:
     case elf::R_386_PLT32:
-        return {4, unless(target == target::absolute)};
+        return {4, inexpressible_if(target == target::absolute)};
     case elf::R_386_PC16:
-        return {2, unless(target == target::absolute)};
+        return {2, inexpressible_if(target == target::absolute)};
     case elf::R_386_PC8:
-        return {1, unless(target == target::absolute)};
+        return {1, inexpressible_if(target == target::absolute)};
     case elf::R_386_GOTOFF:
-        return {4, unless(target != target::moves)};
+        return {4, inexpressible_if(target != target::moves)};
     case elf::R_386_GOTPC:
     case elf::R_386_TLS_LE:
     case elf::R_386_SIZE32:
@@ -135,7 +131,7 @@ void collect(const elf_file& file, const kernel& kernel, const elf::section_head
 // Only frames with a personality routine and exception tables, which their augmentation string
 // "zPL" announces, hold absolute addresses.
 bool holds_exception_frames(const elf_file& file, const elf::section_header& section) {
-    if (!is_loaded(section) || file.name(section) != ".eh_frame") {
+    if (!section.is_loaded() || file.name(section) != ".eh_frame") {
         return false;
     }
     const auto frames = file.contents(section);
@@ -146,7 +142,7 @@ bool holds_exception_frames(const elf_file& file, const elf::section_header& sec
 std::vector<elf::section_header> emitted_sections(const elf_file& file) {
     std::vector<elf::section_header> emitted;
     std::ranges::copy_if(file.sections(), std::back_inserter(emitted), [](const auto& section) {
-        return holds_relocations(section) && !is_loaded(section);
+        return holds_relocations(section) && !section.is_loaded();
     });
     return emitted;
 }
@@ -162,7 +158,7 @@ bool frame_relocations_are_sound(const elf_file& file, const elf::section_header
 void check_nothing_is_missed(const elf_file& file, std::span<const elf::section_header> emitted) {
     for (u32 index = 0; index < file.sections().size(); ++index) {
         const auto& section = file.section(index);
-        if (holds_relocations(section) && is_loaded(section) && section.sh_size != 0) {
+        if (holds_relocations(section) && section.is_loaded() && section.sh_size != 0) {
             throw refusal("run-time relocations cannot be moved; link the kernel statically and "
                           "without indirect functions");
         }
@@ -186,7 +182,7 @@ address_list derived_list(const elf_file& file, const kernel& kernel) {
 
     std::vector<u32> list;
     for (const auto& section : emitted) {
-        if (is_loaded(file.section(section.sh_info))) {
+        if (file.section(section.sh_info).is_loaded()) {
             collect(file, kernel, section, list);
         }
     }

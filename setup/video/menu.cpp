@@ -11,7 +11,6 @@ namespace {
 
 constexpr char enter_key = '\r';
 constexpr char backspace_key = '\b';
-constexpr char lower_case_bit = 0x20;
 
 constexpr i32 most_modes_in_one_column = 19;
 constexpr i32 columns_of_a_long_list = 3;

@@ -40,7 +40,7 @@ TEST(Loader32, KernelFindsTheEntryContractAndThePage) {
 
 TEST(Loader32, DamagedPayloadShowsItsMessageAndHalts) {
     image image(test_kernel().file());
-    std::ranges::fill(image.payload().subspan(14, 8), 0xff);
+    image.corrupt_payload();
     qemu vm(loaded_at(0x100000, image));
     vm.wait_for_halt();
     EXPECT_THAT(vm.screen(), EndsWith("\n\nLZMA data is corrupt\n\n -- System halted\n"));

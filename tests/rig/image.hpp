@@ -21,6 +21,9 @@ public:
         return protected_part().subspan(header().payload_start, header().payload_size);
     }
 
+    // Makes the stream begin with a match, which has nothing to repeat.
+    void corrupt_payload();
+
     // The contents as they are now.
     path file() const { return scratch_file("boot.img", contents); }
 

@@ -67,6 +67,16 @@ void qemu::wait_for_serial(const std::string& text) {
     });
 }
 
+std::array<u32, 2> qemu::picture_size() {
+    const path file = directory_ / "screen.ppm";
+    monitor("screendump " + file.string());
+    std::istringstream picture(read_text(file));
+    std::string magic;
+    std::array<u32, 2> size{};
+    picture >> magic >> size[0] >> size[1];
+    return size;
+}
+
 cpu_registers qemu::registers() {
     const std::string dump = monitor("info registers");
     const auto get = [&](const char* label) { return field(dump, label); };

@@ -21,6 +21,9 @@ public:
     // Runs a command of the human monitor, and returns its answer.
     std::string monitor(const std::string& command);
 
+    // The width and height of what the display adapter shows.
+    std::array<u32, 2> picture_size();
+
     cpu_registers registers() override;
     bytes read(u32 address, u32 size) override;
 

@@ -33,17 +33,6 @@ private:
     image image_{kernel_.file()};
 };
 
-// The width and height of what the adapter displays.
-std::array<u32, 2> picture_size(qemu& vm) {
-    const path file = scratch_directory() / "screen.ppm";
-    vm.monitor("screendump " + file.string());
-    std::istringstream picture(read_text(file));
-    std::string magic;
-    std::array<u32, 2> size{};
-    picture >> magic >> size[0] >> size[1];
-    return size;
-}
-
 void press(qemu& vm, const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
         vm.monitor("sendkey " + key + " 1");
@@ -98,7 +87,7 @@ TEST_F(SetupInQemu, ExtendedTextModesShowTheOldScreen) {
         const video_mode_info video = video_at_entry(vm);
         EXPECT_EQ(video.text_rows, c.rows);
         EXPECT_EQ(video.font_height, c.font_height);
-        EXPECT_THAT(picture_size(vm), ElementsAre(720, c.lines));
+        EXPECT_THAT(vm.picture_size(), ElementsAre(720, c.lines));
         EXPECT_THAT(vm.screen(80, video.cursor_row),
                     testing::EndsWith("\nearly console in setup code\n"));
     }
@@ -107,7 +96,7 @@ TEST_F(SetupInQemu, ExtendedTextModesShowTheOldScreen) {
 TEST_F(SetupInQemu, SetsAVbeGraphicsMode) {
     qemu vm(booting(0x317));
     const video_mode_info v = video_at_entry(vm);
-    EXPECT_THAT(picture_size(vm), ElementsAre(1024, 768));
+    EXPECT_THAT(vm.picture_size(), ElementsAre(1024, 768));
     EXPECT_EQ(v.display_type, display_kind::vbe_frame_buffer);
     EXPECT_THAT(
         (std::array<u32, 5>{v.fb_width, v.fb_height, v.fb_depth, v.fb_line_bytes, v.fb_size}),
@@ -124,7 +113,7 @@ TEST_F(SetupInQemu, MenuScansAndTakesAKey) {
     vm.wait_for_serial("additional modes: scan\r\nMode: ");
     press(vm, {"x", "backspace", "6", "ret"});
     EXPECT_EQ(video_at_entry(vm).text_rows, 60);
-    EXPECT_THAT(picture_size(vm), ElementsAre(720, 480));
+    EXPECT_THAT(vm.picture_size(), ElementsAre(720, 480));
     EXPECT_EQ(vm.page().header.video_mode_request, 6);
     EXPECT_EQ(occurrences(vm.serial(), "0 F00   80x25      VGA   1 F01   80x50      VGA   "), 2);
     EXPECT_THAT(vm.serial(), HasSubstr(" 317 1024x768x16  VESA  "));

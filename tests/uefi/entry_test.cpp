@@ -72,7 +72,7 @@ TEST(UefiEntry, BootsSilentlyWithoutAConsole) {
 
 TEST(UefiEntry, DamagedPayloadFreesItsBlockAndQuietHidesTheWarning) {
     image damaged = small_image();
-    std::ranges::fill(damaged.payload().subspan(14, 8), 0xff);
+    damaged.corrupt_payload();
     firmware_model firmware({.load_options = utf16(u"quiet")});
     expect_refusal(firmware, status::load_error, error("Failed to decompress kernel"), damaged);
     EXPECT_FALSE(firmware.allocations.contains(0x1000000));

@@ -113,9 +113,7 @@ TEST(Ovmf, KernelFindsAllThatTheFirmwareOffers) {
     EXPECT_THAT(
         (std::array<u32, 4>{video.fb_width, video.fb_height, video.fb_line_bytes, video.fb_base}),
         ElementsAre(1024, 768, 4096, 0xc0000000));
-    const path screen = scratch_directory() / "screen";
-    vm.monitor("screendump " + screen.string());
-    EXPECT_TRUE(read_text(screen).starts_with("P6\n1024 768\n"));
+    EXPECT_THAT(vm.picture_size(), ElementsAre(1024, 768));
 
     const std::vector<extra_record> records = extra_records(vm);
     ASSERT_EQ(records.size(), 1);
@@ -204,7 +202,7 @@ void expect_return_to_firmware(const disk_files& files, const std::string& reaso
 
 TEST(Ovmf, DamagedPayloadReturnsToTheFirmware) {
     image damaged(test_kernel().file());
-    std::ranges::fill(damaged.payload().subspan(14, 8), 0xff);
+    damaged.corrupt_payload();
     expect_return_to_firmware({{"image.efi", damaged.contents}},
                               "EFI stub: WARNING: Decompression failed: LZMA data is corrupt\r\n"
                               "EFI stub: ERROR: Failed to decompress kernel\r\n",
