@@ -82,6 +82,7 @@ static_assert(sizeof(section_header) == 40);
 constexpr u16 SHN_UNDEF = 0;
 constexpr u16 SHN_ABS = 0xfff1;
 constexpr u16 SHN_XINDEX = 0xffff;
+constexpr u8 STV_HIDDEN = 2;
 
 struct symbol {
     u32 st_name;
@@ -90,6 +91,8 @@ struct symbol {
     u8 st_info;
     u8 st_other;
     u16 st_shndx;
+
+    bool is_hidden() const { return (st_other & 3) == STV_HIDDEN; }
 };
 static_assert(sizeof(symbol) == 16);
 

@@ -115,6 +115,10 @@ std::vector<elf::relocation> elf_file::relocations(const elf::section_header& se
     return read_table<elf::relocation>(contents(section), stride);
 }
 
+std::vector<elf::symbol> elf_file::symbols(const elf::section_header& symbol_table) const {
+    return read_table<elf::symbol>(contents(symbol_table), sizeof(elf::symbol));
+}
+
 elf::symbol elf_file::symbol(const elf::section_header& symbol_table, u32 index) const {
     const auto table = contents(symbol_table);
     if (symbol_table.sh_type != elf::SHT_SYMTAB || index >= table.size() / sizeof(elf::symbol)) {
@@ -151,7 +155,7 @@ const elf::section_header& elf_file::section_named(std::string_view wanted) cons
 
 u32 elf_file::address_of_symbol(std::string_view wanted) const {
     const auto& table = section_named(".symtab");
-    for (const auto& symbol : read_table<elf::symbol>(contents(table), sizeof(elf::symbol))) {
+    for (const auto& symbol : symbols(table)) {
         if (name(table, symbol) == wanted) {
             return symbol.st_value;
         }

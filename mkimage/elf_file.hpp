@@ -23,6 +23,7 @@ public:
     std::span<const u8> contents(const elf::section_header& section) const;
 
     std::vector<elf::relocation> relocations(const elf::section_header& section) const;
+    std::vector<elf::symbol> symbols(const elf::section_header& symbol_table) const;
     elf::symbol symbol(const elf::section_header& symbol_table, u32 index) const;
 
     std::string_view name(const elf::section_header& section) const;

@@ -4,6 +4,7 @@
 
 #include "lib/unaligned.hpp"
 #include "mkimage/refusal.hpp"
+#include "mkimage/symbols.hpp"
 #include "orvex/kernel_format.hpp"
 
 namespace orvex {
@@ -15,6 +16,16 @@ using address_list = std::optional<std::vector<u32>>;
     throw refusal("the relocation at " + hex(address) + " lies outside the kernel's data");
 }
 
+// Words that share a byte would be moved twice.
+std::vector<u32> in_order(std::vector<u32> list) {
+    std::ranges::sort(list);
+    const auto overlap = [](u32 first, u32 second) { return second - first < sizeof(u32); };
+    if (const auto first = std::ranges::adjacent_find(list, overlap); first != list.end()) {
+        throw refusal("two relocations overlap at " + hex(*first));
+    }
+    return list;
+}
+
 // A list starts with a zero word and ends with the file.
 address_list appended_list(const elf_file& file, const kernel& kernel) {
     std::vector<u32> list;
@@ -23,8 +34,7 @@ address_list appended_list(const elf_file& file, const kernel& kernel) {
         if (address == 0) {
             // More zeros than an empty list has are padding, and a list may be buried under it.
             const bool padding = list.empty() && rest.size() >= 2 * sizeof(u32);
-            std::ranges::sort(list);
-            return padding ? std::nullopt : address_list(list);
+            return padding ? std::nullopt : address_list(in_order(std::move(list)));
         }
         const u32 offset = address - kernel_link_virtual_base;
         if (offset > kernel.contents_end || offset + sizeof(u32) > kernel.footprint) {
@@ -41,20 +51,6 @@ address_list appended_list(const elf_file& file, const kernel& kernel) {
 
 bool holds_relocations(const elf::section_header& section) {
     return section.sh_type == elf::SHT_REL || section.sh_type == elf::SHT_RELA;
-}
-
-enum class target { moves, absolute, undefined };
-
-target target_of(const elf_file& file, const elf::symbol& symbol, u32 index) {
-    if (index == 0 || symbol.st_shndx == elf::SHN_ABS) {
-        return target::absolute;
-    }
-    if (symbol.st_shndx == elf::SHN_UNDEF) {
-        return target::undefined; // weak, or the link would have failed
-    }
-    const bool loaded =
-        symbol.st_shndx >= file.sections().size() || file.section(symbol.st_shndx).is_loaded();
-    return loaded ? target::moves : target::absolute;
 }
 
 // What happens to a field when the kernel moves.
@@ -85,7 +81,7 @@ field field_of(elf::relocation_type type, target target) {
     case elf::R_386_PC8:
         return {1, inexpressible_if(target == target::absolute)};
     case elf::R_386_GOTOFF:
-        return {4, inexpressible_if(target != target::moves)};
+        return {4, inexpressible_if(target == target::absolute || target == target::undefined)};
     case elf::R_386_GOTPC:
     case elf::R_386_TLS_LE:
     case elf::R_386_SIZE32:
@@ -93,6 +89,11 @@ field field_of(elf::relocation_type type, target target) {
     default:
         return {1, effect::inexpressible};
     }
+}
+
+// The others take the symbol's size, its place in a thread's data, or nothing of it.
+bool takes_address(elf::relocation_type type) {
+    return type != elf::R_386_SIZE32 && type != elf::R_386_TLS_LE && type != elf::R_386_GOTPC;
 }
 
 bool is_file_backed(const kernel& kernel, u32 address, u32 size) {
@@ -104,14 +105,16 @@ bool is_file_backed(const kernel& kernel, u32 address, u32 size) {
 
 void collect(const elf_file& file, const kernel& kernel, const elf::section_header& section,
              std::vector<u32>& list) {
+    elf::symbol no_symbol{};
+    no_symbol.st_shndx = elf::SHN_ABS;
     const auto& symbol_table = file.section(section.sh_link);
     for (const elf::relocation& relocation : file.relocations(section)) {
         if (relocation.type() == elf::R_386_NONE) {
             continue;
         }
         const u32 index = relocation.symbol_index();
-        const elf::symbol symbol = index == 0 ? elf::symbol{} : file.symbol(symbol_table, index);
-        const field field = field_of(relocation.type(), target_of(file, symbol, index));
+        const elf::symbol symbol = index == 0 ? no_symbol : file.symbol(symbol_table, index);
+        const field field = field_of(relocation.type(), target_of(file, symbol));
         if (!is_file_backed(kernel, relocation.r_offset, field.size)) {
             refuse_outside(relocation.r_offset);
         }
@@ -121,6 +124,9 @@ void collect(const elf_file& file, const kernel& kernel, const elf::section_head
                           hex(relocation.r_offset) + (name.empty() ? "" : " against " + name) +
                           " cannot be moved; use a 32-bit absolute address there, and compile "
                           "with -fno-pic");
+        }
+        if (takes_address(relocation.type())) {
+            check_value_fits_section(file, kernel, symbol_table, symbol);
         }
         if (field.on_move == effect::add_displacement) {
             list.push_back(relocation.r_offset);
@@ -186,12 +192,7 @@ address_list derived_list(const elf_file& file, const kernel& kernel) {
             collect(file, kernel, section, list);
         }
     }
-    std::ranges::sort(list);
-    const auto overlap = [](u32 first, u32 second) { return second - first < sizeof(u32); };
-    if (const auto first = std::ranges::adjacent_find(list, overlap); first != list.end()) {
-        throw refusal("malformed ELF file: two relocations overlap at " + hex(*first));
-    }
-    return list;
+    return in_order(std::move(list));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "lib/elf.hpp"
+#include "lib/unaligned.hpp"
+#include "mkimage/elf_file.hpp"
 #include "mkimage/files.hpp"
 #include "mkimage/pack.hpp"
 #include "mkimage/refusal.hpp"
@@ -71,6 +73,62 @@ TEST(Kernel, OnlyAddressesInsideItAreRelocated) {
     }
 }
 
+// A kernel whose data is the value of x, which the script defines behind all sections.
+kernel_recipe using_x(const std::string& definition, const char* linker, u32 bss_size = 0x3010) {
+    return {.source = ".data; .long x; .bss; .skip " + std::to_string(bss_size),
+            .sections =
+                ". = ALIGN(4096); start = .; .data : { *(.data) } .bss : { *(.bss) } " + definition,
+            .linker = linker};
+}
+
+// The word that the tool would make of x at another address is the one that the linker makes.
+void expect_moved_as_if_linked_there(const kernel_recipe& recipe) {
+    constexpr u32 distance = 0x4400000;
+    const test_kernel kernel(recipe);
+    const auto x_in = [](const path& file) {
+        const bytes contents = read_file(file);
+        const elf_file linked(contents);
+        return load<u32>(linked.contents(linked.section_named(".data")).data());
+    };
+    const bool moves = !kernel_file(recipe).read().relocation_list.empty();
+    EXPECT_EQ(x_in(kernel.file()) + (moves ? distance : 0),
+              x_in(kernel.linked_at(0x1000000 + distance)))
+        << recipe.linker << ": " << recipe.sections;
+}
+
+TEST(Kernel, SymbolWhoseValueBeliesItsSectionIsRefused) {
+    const char* const physical = "'x = . - 0xc0000000;'";
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"x = LOADADDR(.data);", "ld", physical},
+        {"x = 0x1000000;", "ld.lld", physical},
+        {"x = start - 0xc0000000;", "ld", physical},
+        {"x = ABSOLUTE(.);", "ld", "'x = .;'"},
+        {"x = ALIGN(4096);", "ld.lld", "'x = .;'"},
+        {"x = ALIGN(0x400000);", "ld.lld", "'x = .;'"},
+        {"x = . - start;", "ld", "'x = ABSOLUTE(...);'"},
+    };
+    for (const auto& [definition, linker, remedy] : cases) {
+        SCOPED_TRACE(definition);
+        expect_refused(kernel_file(using_x(definition, linker)), remedy);
+    }
+    expect_refused(kernel_file(using_x("x = LOADADDR(.data);", "ld", 0x1000000)), physical);
+}
+
+TEST(Kernel, SoundSymbolsMoveAsTheLinkerWouldMoveThem) {
+    for (const char* linker : {"ld", "ld.lld"}) {
+        for (const char* definition :
+             {"x = . - 0xc0000000;", ". = ALIGN(4096); x = .;", "x = . + 0x400000;",
+              "x = ABSOLUTE(. - start);", "x = SIZEOF(.bss);", "end = .; x = end - start;",
+              "x = 0xc0000000;", "x = 0xc00b8000;", "x = 0xfee00000;",
+              "x = .; unused = LOADADDR(.data);"}) {
+            expect_moved_as_if_linked_there(using_x(definition, linker));
+        }
+        // A size that is as large as an address.
+        expect_moved_as_if_linked_there(using_x("x = SIZEOF(.bss);", linker, 0x1800010));
+    }
+    expect_moved_as_if_linked_there({.source = ".data; .long __dso_handle", .linker = "ld.lld"});
+}
+
 TEST(Kernel, BringsItsOwnListOrNeedsNone) {
     kernel_file file({.link_options = {"--strip-all"}});
     expect_refused(file, "--emit-relocs");
@@ -131,6 +189,10 @@ TEST(Kernel, DamageIsRefused) {
         {"outside the kernel",
          [](auto& f) {
              f.append({0, 0xc100100d});
+         }},
+        {"overlap",
+         [](auto& f) {
+             f.append({0, 0xc1001000, 0xc1001000});
          }},
         {"leading zero word", [](auto& f) { f.append({0xc1001000}); }},
         {"overlap",
