@@ -59,7 +59,22 @@ void replace(const std::filesystem::path& path, std::span<const u8> bytes, mode_
     }
 }
 
+// Where a file is to be made for this path, at which there is none: behind any dangling links.
+std::filesystem::path place_for_new_file(std::filesystem::path path) {
+    while (is_symlink(path)) {
+        path = path.parent_path() / read_symlink(path);
+    }
+    return path;
+}
+
 } // namespace
+
+bool is_standard_output(const std::filesystem::path& path) {
+    struct stat named {};
+    struct stat output {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
+           named.st_dev == output.st_dev && named.st_ino == output.st_ino;
+}
 
 std::vector<u8> read_file(const std::filesystem::path& path) {
     // Without O_NONBLOCK, opening a pipe that nobody writes to would never return.
@@ -79,9 +94,16 @@ std::vector<u8> read_file(const std::filesystem::path& path) {
 }
 
 void write_file(const std::filesystem::path& path, std::span<const u8> bytes) {
+    if (is_standard_output(path)) {
+        write_all(STDOUT_FILENO, bytes);
+        return;
+    }
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        replace(path, bytes, mode_of_new_files());
+        if (errno != ENOENT) {
+            throw std::system_error(errno, std::generic_category(), writing);
+        }
+        replace(place_for_new_file(path), bytes, mode_of_new_files());
     } else if (S_ISREG(status.st_mode)) {
         replace(canonical(path), bytes, status.st_mode & ACCESSPERMS); // a link stays a link
     } else {

@@ -57,7 +57,9 @@ void make_image(const request& request) {
     const packed_image image = concerning(
         request.kernel, [&] { return pack(read_file(request.kernel), relocations, version_text); });
     concerning(request.image, [&] { write_file(request.image, image.bytes); });
-
+    if (is_standard_output(request.image)) {
+        return; // a summary would become part of the image
+    }
     std::cout << request.image << ": " << image.bytes.size() << " bytes (kernel "
               << image.sizes.kernel_output_length << " with " << image.relocation_count
               << " relocations, packed to " << image.sizes.payload_stream_length << "; needs "

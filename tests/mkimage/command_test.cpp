@@ -25,6 +25,26 @@ TEST(Command, WorksAloneAndGivesTheSameBytesForTheSameTime) {
     EXPECT_NE(image.find("1970-01-02 00:00:00 UTC"), std::string::npos);
 }
 
+TEST(Command, WritesTheImageAloneToWhereItsNameLeads) {
+    const test_kernel kernel;
+    const auto image_after = [&](const std::string& script) {
+        const path directory = scratch_directory();
+        must_run({"env", "-C", directory, "SOURCE_DATE_EPOCH=0", "sh", "-ec",
+                  R"(pack() { "$0" "$kernel" -o "$1"; }; kernel=$1; )" + script, tool,
+                  kernel.file()});
+        return read_text(directory / "image");
+    };
+    const std::string image = image_after("pack image");
+    for (const char* script : {
+             "pack /dev/stdout | cat >image",
+             "pack /dev/stdout >image",
+             "touch image; ln -s image link; pack link",
+             "mkdir in; ln -s ../image in/second; ln -s second in/first; pack in/first",
+         }) {
+        EXPECT_TRUE(image_after(script) == image) << script;
+    }
+}
+
 TEST(Command, ExplainsItself) {
     EXPECT_THAT(must_run({tool, "--help"}), testing::HasSubstr("--position-independent"));
     EXPECT_THAT(must_run({tool, "--version"}), MatchesRegex("orvex-mkimage [0-9.]+\n"));
@@ -34,6 +54,8 @@ TEST(Command, AFailureIsOneLineAndLeavesTheOldImage) {
     const std::string kernel = test_kernel().file();
     const path image = scratch_file("image", "old");
     const path directory = image.parent_path();
+    const path loop = scratch_directory() / "loop";
+    create_symlink(loop, loop);
     const std::pair<arguments, std::string> cases[] = {
         {{tool, kernel}, "--output is required"},
         {{tool, "absent", "-o", image}, "absent: cannot read: No such file"},
@@ -44,6 +66,7 @@ TEST(Command, AFailureIsOneLineAndLeavesTheOldImage) {
         {{"env", "SOURCE_DATE_EPOCH=noon", tool, kernel, "-o", image}, "SOURCE_DATE_EPOCH"},
         {{tool, kernel, "-o", directory / "absent/image"}, "image: cannot write: No such file"},
         {{tool, kernel, "-o", directory}, "cannot write: Is a directory"},
+        {{tool, kernel, "-o", loop}, "cannot write: Too many levels"},
         {{tool, kernel, "-o", "/dev/full"}, "cannot write: No space left"},
         {{"prlimit", "--fsize=4096", tool, kernel, "-o", image}, "cannot write: File too large"},
     };
