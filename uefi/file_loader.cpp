@@ -58,7 +58,10 @@ public:
             file_name name;
         } answer;
         u32 room = sizeof answer;
-        const EFI_STATUS status = file_->GetInfo(file_, &EFI_FILE_INFO_ID, &room, &answer);
+        EFI_STATUS status = file_->GetInfo(file_, &EFI_FILE_INFO_ID, &room, &answer);
+        if (!failed(status) && (answer.info.Attribute & EFI_FILE_DIRECTORY) != 0) {
+            status = EFI_LOAD_ERROR; // reading it would give its listing
+        }
         if (failed(status)) {
             stub_log(STUB_ERROR "Failed to get file info\n");
         } else {

@@ -142,13 +142,16 @@ TEST(UefiInitrd, PathNodeNeedsRoomForItsNul) {
     }
 }
 
-TEST(UefiInitrd, SecondFileThatLiesAboutItsSizeIsRefused) {
+TEST(UefiInitrd, SecondFileThatLiesAboutItsSizeOrIsADirectoryIsRefused) {
     const std::string too_large = error("Files must total less than 4 GiB");
     const struct {
         u64 size;
         u32 status;
         std::string console;
+        u64 attributes = 0x21; // archive, read-only
     } cases[] = {
+        {100, status::load_error, error("Failed to get file info") + load_failure("0x80000001"),
+         0x10},
         {101, status::load_error, error("Failed to read file") + load_failure("0x80000001")},
         {0xffffffff - 5000, status::out_of_resources,
          error("Failed to allocate memory for files") + load_failure("0x80000009")},
@@ -162,6 +165,7 @@ TEST(UefiInitrd, SecondFileThatLiesAboutItsSizeIsRefused) {
                 return {};
             }
             firmware.write_as(call[3] + 8, lie.size);
+            firmware.write_as(call[3] + 0x48, lie.attributes);
             return status::success;
         });
         expect_refusal(firmware, lie.status, lie.console);

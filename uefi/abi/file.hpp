@@ -5,6 +5,7 @@
 namespace orvex {
 
 constexpr u64 EFI_FILE_MODE_READ = 1;
+constexpr u64 EFI_FILE_DIRECTORY = 0x10;
 
 inline constexpr guid EFI_FILE_INFO_ID = {
     0x09576e92, 0x6d3f, 0x11d2, {0x8e, 0x39, 0x00, 0xa0, 0xc9, 0x69, 0x72, 0x3b}};
