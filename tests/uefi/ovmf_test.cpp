@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <openssl/sha.h>
 
+#include <bit>
+
 #include "mkimage/files.hpp"
 #include "tests/rig/image.hpp"
 #include "tests/uefi/handoff.hpp"
@@ -50,6 +52,13 @@ void expect_relocated_kernel_and_true_map(qemu& vm, const test_kernel& kernel) {
     EXPECT_EQ(handoff.handoff_map, config_table(vm, memory_map_table) + 20);
     EXPECT_EQ(vm.read(handoff.handoff_map, handoff.handoff_map_size),
               bytes(notes.map, notes.map + notes.map_bytes));
+}
+
+// A register of a device on the first PCI bus.
+u32 pci_register(qemu& vm, u32 device, u32 offset) {
+    vm.monitor("o /w 0xcf8 " + std::to_string(0x80000000 | device << 11 | offset));
+    const std::string answer = vm.monitor("i /w 0xcfc");
+    return std::stoul(answer.substr(answer.find('=') + 1), nullptr, 16);
 }
 
 bytes sha256_of(const bytes& data) {
@@ -109,10 +118,11 @@ TEST(Ovmf, KernelFindsAllThatTheFirmwareOffers) {
     EXPECT_EQ(vm.page().secure_boot_state, secure_boot::disabled);
 
     // The screen's own size shows that the mode was set, and not only reported.
+    const u32 video_memory = pci_register(vm, 2, 0x10) & ~0xfU; // its first base address
     const video_mode_info video = vm.page().video;
     EXPECT_THAT(
         (std::array<u32, 4>{video.fb_width, video.fb_height, video.fb_line_bytes, video.fb_base}),
-        ElementsAre(1024, 768, 4096, 0xc0000000));
+        ElementsAre(1024, 768, 4096, video_memory));
     EXPECT_THAT(vm.picture_size(), ElementsAre(1024, 768));
 
     const std::vector<extra_record> records = extra_records(vm);
@@ -151,32 +161,63 @@ TEST(Ovmf, WithPagingFilesALongMapAndDmaStopped) {
     EXPECT_NE(vm.registers().cr0 & cr0_paging, 0);
     EXPECT_GT(memory_map(vm).size(), 128);
     EXPECT_TRUE(initrd(vm) == packed(first, second));
-
-    constexpr u32 bridge_command = 0xb0000000 + (6 << 15) + 4; // in the configuration window
-    EXPECT_EQ(vm.read_as<u16>(bridge_command) & 7, 3);
+    EXPECT_EQ(pci_register(vm, 6, 4) & 7, 3); // the bridge decodes, but is no bus master
 }
 
-TEST(Ovmf, SignedImageBootsFromDiskUnderSecureBoot) {
-    const path work = scratch_directory();
-    const path key = work / "key";
-    const path certificate = work / "certificate";
-    const arguments signer = {"--key", key, "--cert", certificate, "--output", work / "signed"};
-    must_run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=test",
-              "-keyout", key, "-out", certificate});
-    must_run({"openssl", "x509", "-in", certificate, "-outform", "DER", "-out", work / "der"});
-    must_run({"sbsiglist", "--owner", "11111111-2222-3333-4444-555555555555", "--type", "x509",
-              "--output", work / "list", work / "der"});
+auto bytes_of(const guid& id) {
+    return std::bit_cast<std::array<u8, sizeof id>>(id);
+}
 
+// A throwaway key, which serves in every role.
+struct signing_key {
+    signing_key() {
+        must_run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=test",
+                  "-keyout", key, "-out", certificate});
+        must_run({"openssl", "x509", "-in", certificate, "-outform", "DER", "-out", output});
+        must_run({"sbsiglist", "--owner", "11111111-2222-3333-4444-555555555555", "--type", "x509",
+                  "--output", list, output});
+    }
+
+    // What SetVariable takes to enrol the key: an EFI_VARIABLE_AUTHENTICATION_2, then the list.
+    // Made here, since firmware rejects the signatures of Debian 13's sbvarsign.
+    bytes enrolment(const std::u16string& name, const guid& vendor) const {
+        constexpr guid pkcs7 = {
+            0x4aafd29d, 0x68df, 0x49ee, {0x8a, 0xa9, 0x34, 0x7d, 0x37, 0x56, 0x65, 0xa7}};
+        constexpr u32 wrapper_size = 19; // of the ContentInfo around the SignedData
+        const bytes time = packed(u16{2025}, u8{1}, u8{1}, bytes(12));
+        const bytes message =
+            packed(utf16(name), bytes_of(vendor), authenticated_variable, time, read_file(list));
+        must_run({"openssl", "smime", "-sign", "-binary", "-noattr", "-md", "sha256", "-signer",
+                  certificate, "-inkey", key, "-in", scratch_file("message", message), "-outform",
+                  "DER", "-out", output});
+        bytes signature = read_file(output);
+        signature.erase(signature.begin(), signature.begin() + wrapper_size);
+        return packed(time, static_cast<u32>(24 + signature.size()), u16{0x200}, u16{0xef1},
+                      bytes_of(pkcs7), signature, read_file(list));
+    }
+
+    bytes sign(const path& program) const {
+        must_run({"sbsign", "--key", key, "--cert", certificate, "--output", output, program});
+        return read_file(output);
+    }
+
+    path directory = scratch_directory();
+    path key = directory / "key";
+    path certificate = directory / "certificate";
+    path list = directory / "list";
+    path output = directory / "output";
+};
+
+TEST(Ovmf, SignedImageBootsFromDiskUnderSecureBoot) {
+    constexpr guid global_variables = {
+        0x8be4df61, 0x93ca, 0x11d2, {0xaa, 0x0d, 0x00, 0xe0, 0x98, 0x03, 0x2b, 0x8c}};
+    const signing_key key;
     const test_kernel kernel;
     const image unsigned_image(kernel.file());
-    disk_files enrolment = {{"image.efi", unsigned_image.contents}};
-    const std::string attributes =
-        "NON_VOLATILE,BOOTSERVICE_ACCESS,RUNTIME_ACCESS,TIME_BASED_AUTHENTICATED_WRITE_ACCESS";
-    for (const char* name : {"db", "KEK", "PK"}) {
-        must_run(arguments{"sbvarsign", "--attr", attributes} + signer +
-                 arguments{name, work / "list"});
-        enrolment[name] = read_file(work / "signed");
-    }
+    const disk_files enrolment = {{"image.efi", unsigned_image.contents},
+                                  {"db", key.enrolment(u"db", image_security_database)},
+                                  {"KEK", key.enrolment(u"KEK", global_variables)},
+                                  {"PK", key.enrolment(u"PK", global_variables)}};
     const path variables = fresh_variables();
     {
         qemu vm(ovmf(with_launcher(enrolment), variables));
@@ -184,8 +225,7 @@ TEST(Ovmf, SignedImageBootsFromDiskUnderSecureBoot) {
         ASSERT_THAT(vm.serial(), HasSubstr("launcher: status 0x8000000f")); // access denied
     }
 
-    must_run(arguments{"sbsign"} + signer + arguments{unsigned_image.file()});
-    qemu vm(ovmf({{boot_file, read_file(work / "signed")}}, variables));
+    qemu vm(ovmf({{boot_file, key.sign(unsigned_image.file())}}, variables));
     vm.wait_for_halt();
     ASSERT_TRUE(vm.has_entered(kernel)) << vm.serial();
     EXPECT_EQ(vm.page().secure_boot_state, secure_boot::enabled);
@@ -215,6 +255,14 @@ TEST(Ovmf, MissingInitrdFileReturnsToTheFirmware) {
                               "EFI stub: ERROR: Failed to open file: EFI\\missing\r\n"
                               "EFI stub: ERROR: Failed to load initrd: 0x8000000e\r\n",
                               "0x8000000e");
+}
+
+TEST(Ovmf, DirectoryAsInitrdReturnsToTheFirmware) {
+    expect_return_to_firmware(
+        {{"image.efi", image(test_kernel().file()).contents}, {"options", utf16(u"initrd=.")}},
+        "EFI stub: ERROR: Failed to get file info\r\n"
+        "EFI stub: ERROR: Failed to load initrd: 0x80000001\r\n",
+        "0x80000001");
 }
 
 TEST(Ovmf, TooLittleMemoryReturnsToTheFirmware) {
