@@ -6,14 +6,17 @@
 #   make bench  speed and size, on i386 libraries or on CORPUS=file
 #   make fuzz   the fuzzers, for a minute or as FUZZ_OPTIONS= tells libFuzzer
 #   make lint   clang-format and clang-tidy
+#
+# WERROR=ON makes warnings errors, as they are in CI.
 
 BUILD ?= build
 KERNEL := $(BUILD)/demo-kernel.elf
 FIRMWARE ?= bios
 FUZZ_OPTIONS ?= -max_total_time=60
+WERROR ?= OFF
 JOBS := $(shell nproc)
 
-cmake = cmake -S . -G Ninja --log-level=WARNING
+cmake = cmake -S . -G Ninja --log-level=WARNING -DORVEX_WERROR=$(WERROR)
 configure = $(cmake) -B $(BUILD) -DCMAKE_CXX_COMPILER=g++
 
 .PHONY: all run test bench fuzz lint clean
