@@ -78,6 +78,14 @@ inline i32 input_refill_none(const u8* /*buffer*/, u32 /*max_bytes*/) {
     return true;
 }
 
+// All ones, or 0. The empty statement hides where the mask came from: a compiler that knows turns
+// each use of it back into a test of the condition.
+[[gnu::always_inline]] inline u32 mask_of(bool condition) {
+    u32 mask = 0U - condition;
+    asm("" : "+r"(mask));
+    return mask;
+}
+
 // A bit that is only data. It is as good as random, so a branch on it would be mispredicted half of
 // the time: this is decode_choice again, in arithmetic. `odds` is the value of p, which the caller
 // may have fetched early. Shifts the bit into symbol, and returns a mask: all ones for a 0 bit.
@@ -85,17 +93,15 @@ inline i32 input_refill_none(const u8* /*buffer*/, u32 /*max_bytes*/) {
                                                   u32& symbol) {
     normalise(rc);
     rc.bound = (rc.range >> probability_bits) * odds;
-    const u32 if_zero = 0U - (rc.code < rc.bound);
     rc.range -= rc.bound;
     rc.range = rc.code < rc.bound ? rc.bound : rc.range;
+    const u32 if_zero = mask_of(rc.code < rc.bound);
     rc.code -= rc.bound;
     rc.code += rc.bound & if_zero;
 
     // Both adaptations in one: for a 0 bit the sum is negative, and the shift rounds it down.
     p = odds - ((odds + (if_zero & -highest_odds)) >> adaptation_shift);
-
-    // Any bit of the mask would do, but given the lowest, g++ keeps the comparison in a register.
-    symbol = symbol * 2 + 1 - (if_zero & 16) / 16;
+    symbol = symbol * 2 + 1 + if_zero;
     return if_zero;
 }
 
@@ -132,7 +138,7 @@ struct tree_walk {
 
 [[gnu::always_inline]] inline u32 decode_tree(range_decoder& rc, probability* tree, u32 bits) {
     tree_walk walk{tree};
-    for (u32 i = 0; i < bits; ++i) {
+    while (walk.symbol < 1U << bits) {
         walk.step(rc);
     }
     return walk.symbol - (1U << bits);
