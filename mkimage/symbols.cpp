@@ -76,23 +76,23 @@ target target_of(const elf_file& file, const elf::symbol& symbol) {
 
 void check_value_fits_section(const elf_file& file, const kernel& kernel,
                               const elf::section_header& symbol_table, const elf::symbol& symbol) {
+    const auto refuse = [&](const std::string& fault, const std::string& definition,
+                            const std::string& where) {
+        const std::string name(file.name(symbol_table, symbol));
+        throw refusal("the symbol " + name + " (" + hex(symbol.st_value) + ") " + fault +
+                      " when the kernel moves; define it as '" + name + " = " + definition + ";' " +
+                      where);
+    };
     const target target = target_of(file, symbol);
     if (target == target::absolute &&
         is_kernel_address(file, kernel, symbol_table, symbol.st_value)) {
-        const std::string name(file.name(symbol_table, symbol));
-        const bool physical = symbol.st_value < kernel_link_virtual_base;
-        throw refusal("the symbol " + name + " (" + hex(symbol.st_value) +
-                      ") is absolute, so it would stay behind when the kernel moves; define it as "
-                      "'" +
-                      name + (physical ? " = . - 0xc0000000;'" : " = .;'") +
-                      " at that place in the linker script, or write a true constant in the code");
+        refuse("is absolute, so it would stay behind",
+               symbol.st_value < kernel_link_virtual_base ? ". - 0xc0000000" : ".",
+               "at that place in the linker script, or write a true constant in the code");
     }
     if (target == target::moves && symbol.st_value < kernel_link_base) {
-        const std::string name(file.name(symbol_table, symbol));
-        throw refusal("the symbol " + name + " (" + hex(symbol.st_value) +
-                      ") is no address in the kernel, but belongs to a section and would grow when "
-                      "the kernel moves; define it as '" +
-                      name + " = ABSOLUTE(...);' in the linker script");
+        refuse("is no address in the kernel, but belongs to a section and would grow",
+               "ABSOLUTE(...)", "in the linker script");
     }
 }
 

@@ -90,7 +90,8 @@ void expect_moved_as_if_linked_there(const kernel_recipe& recipe) {
         const elf_file linked(contents);
         return load<u32>(linked.contents(linked.section_named(".data")).data());
     };
-    const bool moves = !kernel_file(recipe).read().relocation_list.empty();
+    const bool moves =
+        !read_kernel(read_file(kernel.file()), relocations_are::required).relocation_list.empty();
     EXPECT_EQ(x_in(kernel.file()) + (moves ? distance : 0),
               x_in(kernel.linked_at(0x1000000 + distance)))
         << recipe.linker << ": " << recipe.sections;

@@ -27,8 +27,8 @@ constexpr u8 junk = 0xaa;
 constexpr u32 descriptor_stride = 56;
 
 const std::map<std::u16string, guid_text> variable_vendors = {
-    {u"SecureBoot", "8be4df61-93ca-11d2-aa0d-00e098032b8c"},
-    {u"SetupMode", "8be4df61-93ca-11d2-aa0d-00e098032b8c"},
+    {u"SecureBoot", global_variables},
+    {u"SetupMode", global_variables},
     {u"MokSBStateRT", "605dab50-e046-4300-abb6-3dd810dd8b23"},
     {u"RandomSeed", seed_table},
 };

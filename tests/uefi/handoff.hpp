@@ -17,6 +17,7 @@ inline const guid_text memory_map_table = "800f683f-d08b-423a-a293-965c3c6fe2b4"
 inline const guid_text initrd_table = "5568e427-68fc-4f3d-ac74-ca555231cc68";
 inline const guid_text seed_table = "1ce1e5bc-7ceb-42f2-81e5-8aadf180f57b";
 inline const guid_text event_log_table = "adaf39da-f27f-492c-8c3d-3659d27baa27";
+inline const guid_text global_variables = "8be4df61-93ca-11d2-aa0d-00e098032b8c";
 
 // 0 if there is none.
 u32 config_table(machine& kernel, const guid_text& vendor);

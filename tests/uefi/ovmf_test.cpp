@@ -2,8 +2,6 @@
 #include <gmock/gmock.h>
 #include <openssl/sha.h>
 
-#include <bit>
-
 #include "mkimage/files.hpp"
 #include "tests/rig/image.hpp"
 #include "tests/uefi/handoff.hpp"
@@ -117,8 +115,9 @@ TEST(Ovmf, KernelFindsAllThatTheFirmwareOffers) {
     EXPECT_TRUE(initrd(vm) == offered);
     EXPECT_EQ(vm.page().secure_boot_state, secure_boot::disabled);
 
+    const u32 video_memory = pci_register(vm, 2, 0x10) & ~0xfU; // the adapter's first BAR
+
     // The screen's own size shows that the mode was set, and not only reported.
-    const u32 video_memory = pci_register(vm, 2, 0x10) & ~0xfU; // its first base address
     const video_mode_info video = vm.page().video;
     EXPECT_THAT(
         (std::array<u32, 4>{video.fb_width, video.fb_height, video.fb_line_bytes, video.fb_base}),
@@ -164,10 +163,6 @@ TEST(Ovmf, WithPagingFilesALongMapAndDmaStopped) {
     EXPECT_EQ(pci_register(vm, 6, 4) & 7, 3); // the bridge decodes, but is no bus master
 }
 
-auto bytes_of(const guid& id) {
-    return std::bit_cast<std::array<u8, sizeof id>>(id);
-}
-
 // A throwaway key, which serves in every role.
 struct signing_key {
     signing_key() {
@@ -180,20 +175,20 @@ struct signing_key {
 
     // What SetVariable takes to enrol the key: an EFI_VARIABLE_AUTHENTICATION_2, then the list.
     // Made here, since firmware rejects the signatures of Debian 13's sbvarsign.
-    bytes enrolment(const std::u16string& name, const guid& vendor) const {
-        constexpr guid pkcs7 = {
-            0x4aafd29d, 0x68df, 0x49ee, {0x8a, 0xa9, 0x34, 0x7d, 0x37, 0x56, 0x65, 0xa7}};
+    bytes enrolment(const std::u16string& name, const guid_text& vendor) const {
+        const guid_text pkcs7 = "4aafd29d-68df-49ee-8aa9-347d375665a7";
+        constexpr u32 attributes = 0x27; // those that the launcher passes
         constexpr u32 wrapper_size = 19; // of the ContentInfo around the SignedData
         const bytes time = packed(u16{2025}, u8{1}, u8{1}, bytes(12));
         const bytes message =
-            packed(utf16(name), bytes_of(vendor), authenticated_variable, time, read_file(list));
+            packed(utf16(name), guid_bytes(vendor), attributes, time, read_file(list));
         must_run({"openssl", "smime", "-sign", "-binary", "-noattr", "-md", "sha256", "-signer",
                   certificate, "-inkey", key, "-in", scratch_file("message", message), "-outform",
                   "DER", "-out", output});
         bytes signature = read_file(output);
         signature.erase(signature.begin(), signature.begin() + wrapper_size);
         return packed(time, static_cast<u32>(24 + signature.size()), u16{0x200}, u16{0xef1},
-                      bytes_of(pkcs7), signature, read_file(list));
+                      guid_bytes(pkcs7), signature, read_file(list));
     }
 
     bytes sign(const path& program) const {
@@ -209,8 +204,7 @@ struct signing_key {
 };
 
 TEST(Ovmf, SignedImageBootsFromDiskUnderSecureBoot) {
-    constexpr guid global_variables = {
-        0x8be4df61, 0x93ca, 0x11d2, {0xaa, 0x0d, 0x00, 0xe0, 0x98, 0x03, 0x2b, 0x8c}};
+    const guid_text image_security_database = "d719b2cb-3d3a-4596-a3bc-dad00e67656f";
     const signing_key key;
     const test_kernel kernel;
     const image unsigned_image(kernel.file());

@@ -25,6 +25,8 @@ namespace {
 
 constexpr guid device_path_protocol = {
     0x09576e91, 0x6d3f, 0x11d2, {0x8e, 0x39, 0x00, 0xa0, 0xc9, 0x69, 0x72, 0x3b}};
+constexpr guid image_security_database = {
+    0xd719b2cb, 0x3d3a, 0x4596, {0xa3, 0xbc, 0xda, 0xd0, 0x0e, 0x67, 0x65, 0x6f}};
 
 constexpr u32 largest_file = 0x100000;
 
@@ -149,10 +151,11 @@ extern "C" void launcher_entry(EFI_HANDLE launcher, EFI_SYSTEM_TABLE* system_tab
     file_system->OpenVolume(file_system, &disk);
 
     constexpr u32 lasting = 0x07;
+    constexpr u32 authenticated = 0x27;
     set_variable(u"RandomSeed", ORVEX_EFI_SEED_TABLE_GUID, lasting, read_file(u"seed"));
-    set_variable(u"db", image_security_database, authenticated_variable, read_file(u"db"));
-    set_variable(u"KEK", EFI_GLOBAL_VARIABLE, authenticated_variable, read_file(u"KEK"));
-    set_variable(u"PK", EFI_GLOBAL_VARIABLE, authenticated_variable, read_file(u"PK"));
+    set_variable(u"db", image_security_database, authenticated, read_file(u"db"));
+    set_variable(u"KEK", EFI_GLOBAL_VARIABLE, authenticated, read_file(u"KEK"));
+    set_variable(u"PK", EFI_GLOBAL_VARIABLE, authenticated, read_file(u"PK"));
 
     offered = read_file(u"offered");
     if (!offered.empty()) {
